@@ -4,6 +4,7 @@
 #include "commands/install_display.h"
 #include "commands/navigation.h"
 #include "commands/setcmds.h"
+#include "commands/watch.h"
 
 namespace vexor {
 
@@ -11,6 +12,7 @@ void installCommands(host::Runtime& rt) {
   installDisplay(rt);
   installNavigation(rt);
   installSetCommands(rt);
+  installWatch(rt);
 }
 
 }  // namespace vexor

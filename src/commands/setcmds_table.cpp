@@ -104,15 +104,6 @@ bool used(host::Runtime& rt) {
   return u.isLogical() && u.logical();
 }
 
-// The mirror variables are the system's own publics; created when missing
-// (a user's program without the workbench), never as privates that vanish.
-void setShared(host::Runtime& rt, const char* name, const Value& v) {
-  if (host::Value* var = rt.memvars().find(name))
-    *var = v;
-  else
-    declarePublic(rt, name) = v;
-}
-
 bool isTrue(const Value& v) { return v.isLogical() && v.logical(); }
 
 // The action of one slot; false when the value is not recorded.

@@ -25,6 +25,11 @@ bool mvLog(host::Runtime& rt, std::string_view name, bool dflt) {
 
 void setMv(host::Runtime& rt, std::string_view name, host::Value v) { rt.memvars().assign(name, std::move(v)); }
 
+void setShared(host::Runtime& rt, std::string_view name, const host::Value& v) {
+  if (host::Value* var = rt.memvars().find(name)) *var = v;
+  else declarePublic(rt, name) = v;
+}
+
 host::Value& declarePrivate(host::Runtime& rt, std::string_view name, host::Value v) {
   host::Value& slot = rt.memvars().declarePrivate(name);
   slot = std::move(v);

@@ -17,6 +17,9 @@ double mvNum(host::Runtime& rt, std::string_view name, double dflt = 0);
 bool mvLog(host::Runtime& rt, std::string_view name, bool dflt = false);
 // Assignment: the visible variable, else a new private of the running routine.
 void setMv(host::Runtime& rt, std::string_view name, host::Value v);
+// Assignment to the system's own state: the visible variable, else a new
+// public (a user's program without the workbench), never a private that vanishes.
+void setShared(host::Runtime& rt, std::string_view name, const host::Value& v);
 // PRIVATE / PUBLIC declarations in the running routine.
 host::Value& declarePrivate(host::Runtime& rt, std::string_view name, host::Value v = {});
 host::Value& declarePublic(host::Runtime& rt, std::string_view name);
