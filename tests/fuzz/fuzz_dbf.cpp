@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   try {
-    bool refused = false;
-    auto t = host::rdd::DbfTable::open(p, true, true, refused);
+    auto t = host::rdd::DbfTable::open(p, true, true);
     if (!t) return 0;
     std::string rec(size_t(t->recLen()), 0);
     for (uint32_t r = 1; r <= t->recCount() && r <= 4096; ++r) {

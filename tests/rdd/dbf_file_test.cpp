@@ -22,9 +22,7 @@ const Date kDay{julianDay(2024, 2, 29)};
 
 struct DbfFile : rddtest::RddTest {
   std::unique_ptr<DbfTable> openT(const std::string& p, bool ro = false) {
-    bool refused = false;
-    auto t = DbfTable::open(p, ro, false, refused);
-    EXPECT_FALSE(refused);
+    auto t = DbfTable::open(p, ro, false);
     return t;
   }
 };
@@ -183,16 +181,15 @@ TEST_F(DbfFile, DamagedTablesRecoverOrRefuseWithoutWriting) {
     std::string p = path("X.DBF");
     std::string bytes = c.damage(good);
     writeFile(p, bytes);
-    bool refused = false;
     if (c.count < 0) {
       try {
-        DbfTable::open(p, true, true, refused);
+        DbfTable::open(p, true, true);
         ADD_FAILURE() << c.what << ": opened";
       } catch (const RddError& e) {
         EXPECT_TRUE(e.genCode == EG_CORRUPTION || e.genCode == EG_OPEN) << c.what;
       }
     } else {
-      auto t = DbfTable::open(p, true, true, refused);
+      auto t = DbfTable::open(p, true, true);
       ASSERT_TRUE(t) << c.what;
       EXPECT_EQ(int(t->recCount()), c.count) << c.what;
       std::string rec(size_t(rl), 0);
@@ -209,14 +206,13 @@ TEST_F(DbfFile, AppendAfterACutRecordAgreesWithTheCount) {
   int hdr = uint8_t(good[8]) | uint8_t(good[9]) << 8;
   // A crash while record 3 was written: half of it in the file, the header still says 3.
   writeFile(path("C.DBF"), good.substr(0, size_t(hdr + 2 * 8 + 5)));
-  bool refused = false;
-  auto t = DbfTable::open(path("C.DBF"), false, false, refused);
+  auto t = DbfTable::open(path("C.DBF"), false, false);
   ASSERT_EQ(t->recCount(), 2u);
   std::string r = " NEW 42";
   r.resize(8, ' ');
   EXPECT_EQ(t->append(r.data(), kDay), 3u);
   t.reset();
-  auto u = DbfTable::open(path("C.DBF"), true, false, refused);
+  auto u = DbfTable::open(path("C.DBF"), true, false);
   ASSERT_EQ(u->recCount(), 3u);
   std::string back(8, 0);
   ASSERT_TRUE(u->read(3, back.data()));
@@ -226,8 +222,7 @@ TEST_F(DbfFile, AppendAfterACutRecordAgreesWithTheCount) {
 
 TEST_F(DbfFile, PackKeepsLiveRecordsAndLeavesNoTemporaryFile) {
   tableBytes(path("P.DBF"), 6);
-  bool refused = false;
-  auto t = DbfTable::open(path("P.DBF"), false, false, refused);
+  auto t = DbfTable::open(path("P.DBF"), false, false);
   std::string r(8, 0);
   for (uint32_t i : {2u, 5u}) {
     t->read(i, r.data());
@@ -244,7 +239,7 @@ TEST_F(DbfFile, PackKeepsLiveRecordsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"  1", "  3", "  4", "  6"}));
   t.reset();
   EXPECT_FALSE(std::filesystem::exists(path("P.DBF.pk~")));
-  auto u = DbfTable::open(path("P.DBF"), true, false, refused);
+  auto u = DbfTable::open(path("P.DBF"), true, false);
   EXPECT_EQ(u->recCount(), 4u);
 }
 

@@ -37,7 +37,13 @@ TEST_F(Sharing, ExclusiveUseRefusesOthersWithNetErr) {
     EXPECT_FALSE(use(b, t.shared, t.readOnly));
     EXPECT_TRUE(b.flag("NETERR"));
     EXPECT_FALSE(b.flag("USED"));
-    EXPECT_TRUE(b.errors.empty()) << "a refused open is not an error";
+    // The refusal is the open error with the DOS sharing violation, which
+    // the error handler answers by letting NETERR() tell the program.
+    ASSERT_EQ(b.errors.size(), 1u);
+    EXPECT_EQ(b.errors[0]->genCode, host::EG_OPEN);
+    EXPECT_EQ(b.errors[0]->osCode, 32);
+    EXPECT_TRUE(b.errors[0]->canDefault);
+    b.errors.clear();
   }
   a.call("DBCLOSEAREA");
   EXPECT_TRUE(use(b, true));

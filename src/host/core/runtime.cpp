@@ -52,10 +52,13 @@ Value Runtime::raise(ErrorRef e, Value dflt) {
   if (silent_) throw SilencedError{e};
   if (!errorBlock_.isBlock()) {
     // Before any handler is installed the start-up handler's rules apply: a
-    // zero divide gives its default, a failed open that may default (the
-    // shared open NETERR() reports) does too; anything else ends the program.
+    // zero divide gives its default, and so do an open refused by another
+    // user's use (DOS error 32, which NETERR() reports) and a refused append
+    // lock; anything else ends the program.
+    constexpr int kSharingViolation = 32;
     if (e->genCode == EG_ZERODIV) return dflt;
-    if (e->canDefault && (e->genCode == EG_OPEN || e->genCode == EG_APPENDLOCK)) return dflt;
+    if (e->canDefault && e->genCode == EG_OPEN && e->osCode == kSharingViolation) return dflt;
+    if (e->canDefault && e->genCode == EG_APPENDLOCK) return dflt;
     throw UnhandledError{e};
   }
   // An error block that itself fails on every error must not recurse forever.

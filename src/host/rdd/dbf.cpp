@@ -141,17 +141,13 @@ void DbfTable::writeHeader(Date today) {
   dirty_ = false;
 }
 
-std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, bool readOnly, bool shared, bool& refused) {
-  refused = false;
+std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, bool readOnly, bool shared) {
   std::unique_ptr<DbfTable> t(new DbfTable());
   t->path_ = path;
   t->readOnly_ = readOnly;
   t->shared_ = shared;
-  switch (t->file_.open(path, readOnly, !shared)) {
-    case OsFile::Opened::Ok: break;
-    case OsFile::Opened::Refused: refused = true; return nullptr;
-    case OsFile::Opened::Failed: throw RddError(EG_OPEN, 1001, path, "Open error", t->file_.lastError());
-  }
+  if (t->file_.open(path, readOnly, !shared) != OsFile::Opened::Ok)
+    throw RddError(EG_OPEN, 1001, path, "Open error", t->file_.lastError());
   t->load(t->file_.size());
   t->readAhead_ = !shared;
   return t;

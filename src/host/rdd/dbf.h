@@ -27,10 +27,10 @@ constexpr int kMaxNumericLen = 19;
 // read-only. Every failure is an RddError.
 class DbfTable {
  public:
-  // Opens an existing table in shared or exclusive use. When another user's
-  // use conflicts with the asked one, returns nullptr and sets `refused`
-  // (the caller sets NETERR()); other failures throw.
-  static std::unique_ptr<DbfTable> open(const std::string& path, bool readOnly, bool shared, bool& refused);
+  // Opens an existing table in shared or exclusive use. Every failure throws
+  // the open error with the DOS error number; another user's use that
+  // conflicts with the asked one is osCode 32 (the caller sets NETERR()).
+  static std::unique_ptr<DbfTable> open(const std::string& path, bool readOnly, bool shared);
   // Creates (replaces) an empty table with these fields, validating names,
   // types and sizes against the platform's limits, and leaves it open for
   // exclusive use. Offsets are computed here.

@@ -5,13 +5,17 @@ namespace host::rdd {
 
 namespace {
 
+// Open and create errors come before anything changed, so an error block
+// that asks for a retry gets the whole operation again.
 Value guarded(Runtime& rt, std::string_view op, const std::function<Value(WorkAreas&)>& body) {
   WorkAreas& w = rt.ext<WorkAreas>();
-  try {
-    return body(w);
-  } catch (const RddError& e) {
-    w.raise(e, op);
-    return Value();
+  for (;;) {
+    try {
+      return body(w);
+    } catch (const RddError& e) {
+      bool again = w.raise(e, op);
+      if (!again || (e.genCode != EG_OPEN && e.genCode != EG_CREATE)) return Value();
+    }
   }
 }
 

@@ -29,6 +29,8 @@ void installChangeRoutines(Runtime& rt) {
   });
   for (const char* n : {"RLOCK", "LOCK"})
     addQuery(rt, n, Value(false), [](WorkAreas&, WorkArea& area, Args&) {
+      // In exclusive use every lock succeeds, the phantom record's too.
+      if (!area.shared()) return Value(true);
       return Value(!area.eof() && area.rlock(area.recno()));
     });
   addQuery(rt, "FLOCK", Value(false), [](WorkAreas&, WorkArea& area, Args&) { return Value(area.flock()); });

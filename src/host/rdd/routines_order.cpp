@@ -1,4 +1,5 @@
 // Routines of the orders: INDEX ON, SET INDEX, SET ORDER, REINDEX, INDEXKEY, INDEXORD, INDEXEXT.
+#include "dos/file.h"
 #include "dos/path.h"
 #include "host/rdd/routines.h"
 
@@ -27,7 +28,7 @@ Value setIndex(WorkAreas& w, WorkArea& area, Args& a) {
   if (file.find_first_not_of(' ') == std::string::npos) return Value();
   std::string name = withExtension(file, ".NTX");
   std::string path = dos::findFile(w.runtime(), name);
-  if (path.empty()) throw RddError(EG_OPEN, 1003, name, "Open error");
+  if (path.empty()) throw RddError(EG_OPEN, 1003, name, "Open error", dos::DE_FILE_NOT_FOUND);
   area.addIndex(path);
   return Value();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "dos/file.h"
 #include "dos/path.h"
 
 namespace host::rdd {
@@ -40,11 +41,9 @@ bool validAlias(std::string_view a) {
 ScratchArea::ScratchArea(WorkAreas& w, const std::string& file, bool readOnly) {
   int n = w.freeArea();
   if (!n) throw RddError(EG_LIMIT, 1027, file, "No free work area");
-  int old = w.selectArea(n);
-  bool ok = w.use(file, "__VXTMP" + std::to_string(n), false, readOnly, readOnly);
-  w.selectArea(old);
-  if (!ok) throw RddError(EG_OPEN, 1001, file, w.netErr ? "Open error: file in use" : "Open error");
-  a_ = &w.area(n);
+  WorkArea& a = w.area(n);
+  w.open(a, file, "__VXTMP" + std::to_string(n), readOnly, readOnly);
+  a_ = &a;
 }
 
 ScratchArea::~ScratchArea() {
@@ -85,14 +84,15 @@ Date WorkAreas::today() {
   return Date{int32_t(2440588 + int64_t(std::floor(secs / 86400.0)))};
 }
 
-void WorkAreas::raise(const RddError& e, std::string_view op) {
+bool WorkAreas::raise(const RddError& e, std::string_view op) {
   ErrorRef err = makeError(e.genCode, e.subCode, op, "DBFNTX");
   err->description = e.what();
   err->filename = e.filename;
   err->osCode = e.osCode;
   err->canDefault = true;
   err->canRetry = e.genCode == EG_OPEN || e.genCode == EG_CREATE || e.genCode == EG_LOCK;
-  rt_.raise(err);
+  Value r = rt_.raise(err);
+  return err->canRetry && r.isLogical() && r.logical();
 }
 
 void WorkAreas::raiseCode(int gen, int sub, std::string_view op, std::string_view desc, std::string_view subsystem) {
@@ -138,6 +138,7 @@ int WorkAreas::resolve(const Value& v) {
 
 bool WorkAreas::use(std::string_view file, std::string_view alias, bool newArea, bool shared, bool readOnly) {
   netErr = false;
+  int before = current_;
   if (newArea) {
     int n = freeArea();
     if (!n) {
@@ -146,6 +147,15 @@ bool WorkAreas::use(std::string_view file, std::string_view alias, bool newArea,
     }
     current_ = n;
   }
+  // A failed open leaves the selection as it was, however the error ends.
+  struct Restore {
+    WorkAreas& w;
+    int area;
+    bool keep = false;
+    ~Restore() {
+      if (!keep) w.current_ = area;
+    }
+  } restore{*this, before};
   WorkArea& a = cur();
   a.close();
   std::string name = withExtension(file, ".DBF");
@@ -156,48 +166,57 @@ bool WorkAreas::use(std::string_view file, std::string_view alias, bool newArea,
   }
   // Only a table's alias clashes: a table named like an area letter ("C")
   // may open while area C holds another table.
-  for (int i = 1; i <= kAreaCount; ++i) {
-    auto& p = areas_[size_t(i)];
-    if (p && p->used() && p->alias() == al) {
-      raiseCode(EG_DUPALIAS, 1011, "USE", "Alias already in use", "DBCMD");
-      return false;
-    }
-  }
-  std::string path = dos::findFile(rt_, name);
-  try {
-    if (path.empty()) throw RddError(EG_OPEN, 1001, name, "Open error");
-    bool refused = false;
-    std::unique_ptr<DbfTable> t = DbfTable::open(path, readOnly, shared, refused);
-    if (refused) {
-      netErr = true;
-      return false;
-    }
-    std::unique_ptr<DbtFile> m;
-    if (t->hasMemo()) {
-      std::string memoName = name.substr(0, name.find_last_of('.')) + ".DBT";
-      std::string mp = dos::findFile(rt_, memoName);
-      if (mp.empty()) {
-        // The memo file sits beside the table whatever SET PATH found.
-        std::filesystem::path guess = std::filesystem::path(path).replace_extension(".dbt");
-        std::error_code ec;
-        if (std::filesystem::exists(guess, ec)) mp = guess.string();
-        guess.replace_extension(".DBT");
-        if (mp.empty() && std::filesystem::exists(guess, ec)) mp = guess.string();
-      }
-      if (mp.empty()) throw RddError(EG_OPEN, 1002, memoName, "Open error");
-      m = DbtFile::open(mp, readOnly);
-    }
-    OpenOptions o;
-    o.alias = al;
-    o.shared = shared;
-    o.readOnly = readOnly;
-    a.attach(std::move(t), std::move(m), o);
-  } catch (const RddError& e) {
-    a.close();
-    raise(e, "USE");
+  if (aliasInUse(al)) {
+    raiseCode(EG_DUPALIAS, 1011, "USE", "Alias already in use", "DBCMD");
     return false;
   }
-  return true;
+  for (;;) {
+    try {
+      open(a, name, al, shared, readOnly);
+      restore.keep = true;
+      return true;
+    } catch (const RddError& e) {
+      a.close();
+      netErr = e.osCode == dos::DE_SHARING_VIOLATION;
+      if (!raise(e, "USE")) return false;
+    }
+  }
+}
+
+bool WorkAreas::aliasInUse(std::string_view al) {
+  for (int i = 1; i <= kAreaCount; ++i) {
+    auto& p = areas_[size_t(i)];
+    if (p && p->used() && p->alias() == al) return true;
+  }
+  return false;
+}
+
+void WorkAreas::open(WorkArea& a, std::string_view file, std::string_view alias, bool shared, bool readOnly) {
+  a.close();
+  std::string name = withExtension(file, ".DBF");
+  std::string path = dos::findFile(rt_, name);
+  if (path.empty()) throw RddError(EG_OPEN, 1001, name, "Open error", dos::DE_FILE_NOT_FOUND);
+  std::unique_ptr<DbfTable> t = DbfTable::open(path, readOnly, shared);
+  std::unique_ptr<DbtFile> m;
+  if (t->hasMemo()) {
+    std::string memoName = name.substr(0, name.find_last_of('.')) + ".DBT";
+    std::string mp = dos::findFile(rt_, memoName);
+    if (mp.empty()) {
+      // The memo file sits beside the table whatever SET PATH found.
+      std::filesystem::path guess = std::filesystem::path(path).replace_extension(".dbt");
+      std::error_code ec;
+      if (std::filesystem::exists(guess, ec)) mp = guess.string();
+      guess.replace_extension(".DBT");
+      if (mp.empty() && std::filesystem::exists(guess, ec)) mp = guess.string();
+    }
+    if (mp.empty()) throw RddError(EG_OPEN, 1002, memoName, "Open error", dos::DE_FILE_NOT_FOUND);
+    m = DbtFile::open(mp, readOnly);
+  }
+  OpenOptions o;
+  o.alias = std::string(alias);
+  o.shared = shared;
+  o.readOnly = readOnly;
+  a.attach(std::move(t), std::move(m), o);
 }
 
 std::string WorkAreas::createTable(std::string_view name, std::vector<FieldDesc> fields) {

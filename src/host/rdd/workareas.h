@@ -35,9 +35,14 @@ class WorkAreas : public Extension, public DataFields {
   int resolve(const Value& v);
 
   // USE: opens a table (DBF added when the name has no extension, the memo
-  // file alongside when it has memo fields). A conflicting lock of another
-  // user sets NETERR() and returns false; other failures raise the error.
+  // file alongside when it has memo fields). Every failure raises the open
+  // error with the DOS error in osCode; a conflicting use by another user
+  // (osCode 32) sets NETERR() first. An error block that returns .T. tries
+  // again. False when the table did not open; the selected area is then
+  // the one before.
   bool use(std::string_view file, std::string_view alias, bool newArea, bool shared, bool readOnly);
+  // Opens a table into area `a` without raising: RddError on any failure.
+  void open(WorkArea& a, std::string_view file, std::string_view alias, bool shared, bool readOnly);
   void closeAll();
   void commitAll();
   // Creates an empty table (and its memo file when it has memo fields) and
@@ -48,11 +53,13 @@ class WorkAreas : public Extension, public DataFields {
   // Fields from an array of {name, type, len, dec}; RddError on a malformed one.
   static std::vector<FieldDesc> fieldsFromArray(const Value& a);
   void unlockAll();
+  bool aliasInUse(std::string_view alias);
 
   bool netErr = false;
 
-  // Hands a file-layer failure to the error block as the platform's error object.
-  void raise(const RddError& e, std::string_view op);
+  // Hands a file-layer failure to the error block as the platform's error
+  // object. True when the block asked to try the operation again.
+  bool raise(const RddError& e, std::string_view op);
   // Raises a driver error that has no file behind it.
   void raiseCode(int gen, int sub, std::string_view op, std::string_view desc, std::string_view subsystem = "DBFNTX");
   Date today();
