@@ -3,8 +3,11 @@
 
 #include "workbench/dbfile.h"
 #include "workbench/dbindex.h"
+#include "workbench/editcmd.h"
 #include "workbench/locks.h"
+#include "workbench/recedit.h"
 #include "workbench/tstfile.h"
+#include "workbench/virtrec.h"
 #include "workbench/workarea.h"
 
 namespace vexor {
@@ -15,6 +18,9 @@ void installWorkbench(host::Runtime& rt) {
   installDbIndex(rt);
   installLocks(rt);
   installTstFile(rt);
+  installRecordEditor(rt);
+  installVirtualRecord(rt);
+  installEditCommands(rt);
 }
 
 }  // namespace vexor
