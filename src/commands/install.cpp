@@ -1,6 +1,7 @@
 // Registration of the routines of the command families.
 #include "commands/install.h"
 
+#include "commands/data.h"
 #include "commands/install_display.h"
 #include "commands/navigation.h"
 #include "commands/setcmds.h"
@@ -11,6 +12,7 @@ namespace vexor {
 void installCommands(host::Runtime& rt) {
   installDisplay(rt);
   installNavigation(rt);
+  installData(rt);
   installSetCommands(rt);
   installWatch(rt);
 }

@@ -197,6 +197,11 @@ bool syntx(host::Runtime& rt, bool null, std::initializer_list<std::string_view>
   return syntx(rt, items);
 }
 
+bool syntx(host::Runtime& rt, bool null, const std::vector<std::string_view>& items) {
+  reset(rt, null);
+  return match(rt, std::vector<std::string>(items.begin(), items.end()));
+}
+
 void installSyntax(host::Runtime& rt) {
   // No frame of their own: targets a caller has not declared become the
   // caller's privates, as a macro assignment in the caller would.

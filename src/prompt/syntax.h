@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "host/core/runtime.h"
 
@@ -27,6 +28,8 @@ host::Value _k_v_dummy(host::Runtime& rt, host::Args& args);
 bool syntx(host::Runtime& rt, std::initializer_list<std::string_view> items);
 // The same with the reset flag first (false: absent pieces name _k_v_dummy).
 bool syntx(host::Runtime& rt, bool reset, std::initializer_list<std::string_view> items);
+// The same over a list built at run time (templates put together from parts).
+bool syntx(host::Runtime& rt, bool reset, const std::vector<std::string_view>& items);
 
 // Where the expression that starts `text` ends (the scan of the matcher),
 // or npos when the text runs out first. `nameSkeleton` leaves * ? and the

@@ -34,6 +34,12 @@ class Commands : public ::testing::Test {
   // once the prompt waits again, so that the escape probe of a scoped
   // command finds no typed-ahead keys.
   std::unique_ptr<harness::Session> typed(const std::string& lines) {
+    auto s = std::make_unique<harness::Session>(keysFor(lines), in());
+    s->run();
+    return s;
+  }
+  // The key script of typed(): each line once the prompt waits again.
+  static std::string keysFor(const std::string& lines) {
     std::string keys;
     size_t pos = 0;
     while (pos <= lines.size()) {
@@ -42,9 +48,7 @@ class Commands : public ::testing::Test {
       keys += lines.substr(pos, end - pos) + "{Enter}{Wait}";
       pos = end + 1;
     }
-    auto s = std::make_unique<harness::Session>(keys, in());
-    s->run();
-    return s;
+    return keys;
   }
   // CUST with NAME and AGE: Bob 40, Ann 30, Cid 50, Dee 30, Eve 20.
   void custTable() {

@@ -1,0 +1,256 @@
+// Typed data commands: APPEND, DELETE, RECALL, REPLACE, COPY, SORT, TOTAL, JOIN, UPDATE, CREATE, TYPE and the tool doors.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "nav_fixture_test.h"
+#include "prompt/dispatch.h"
+
+namespace {
+
+using navtest::Value;
+
+class Data : public navtest::Commands {
+ protected:
+  // Lines typed at the prompt, with the record editor's handler and the
+  // tools of other families standing in by name: each stand-in records
+  // its name and arguments in the public TOOLS.
+  std::unique_ptr<harness::Session> run(const std::string& lines) {
+    auto s = std::make_unique<harness::Session>(keysFor(lines), in());
+    uitest::setPublic(*s, "TOOLS", Value(""));
+    // The record editor's handler passes APPEND lines with an argument on.
+    s->rt().routines().add("_KVEDIT", [](host::Runtime& rt, host::Args&) { return rt.call("_KVDOT2"); });
+    for (const char* tool : {"KV_CREATE", "KV_MODSTRU", "KV_SEARCH", "KV_INSERT", "KV_UTIL", "KV_MEMO"}) {
+      s->rt().routines().add(tool, [tool](host::Runtime& rt, host::Args& a) {
+        std::string seen = std::string(tool) + "(";
+        for (size_t i = 0; i < a.size(); ++i)
+          seen += (i ? "," : "") + (a[i].isChar() ? a[i].str() : a[i].isNum() ? std::to_string(int(a[i].num())) : "?");
+        host::Value* t = rt.memvars().find("TOOLS");
+        *t = Value(t->str() + seen + ")");
+        // The editor saves one more line.
+        if (std::string(tool) != "KV_MEMO") return Value(false);
+        rt.eval("_k_v_memo := _k_v_memo + '* edited'");
+        return Value(true);
+      });
+    }
+    s->run();
+    return s;
+  }
+  // `expr` in every record of the current table, in record order, joined by ",".
+  static std::string column(harness::Session& s, const std::string& expr) {
+    std::string out;
+    double n = num(s, "LASTREC()");
+    for (int r = 1; r <= n; ++r) {
+      s.rt().call("DBGOTO", {Value(r)});
+      Value v = value(s, expr.c_str());
+      std::string t = v.isChar() ? rtrim(v.str()) : v.isLogical() ? (v.logical() ? "T" : "F")
+                                                    : v.isNum() ? std::to_string(long(v.num())) : "?";
+      out += (r > 1 ? "," : "") + t;
+    }
+    return out;
+  }
+  static std::string rtrim(std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  }
+  // `expr` over every record of the table `file`, opened in a new area.
+  static std::string tableColumn(harness::Session& s, const std::string& file, const std::string& expr) {
+    s.rt().call("DBUSEAREA", {Value(true), Value(), Value(file)});
+    std::string out = column(s, expr);
+    s.rt().call("DBCLOSEAREA");
+    return out;
+  }
+  bool exists(const std::string& name) { return std::filesystem::exists(tmp / ("WORK/" + name)); }
+};
+
+// Each line runs after USE cust; the column it leaves in CUST and whether the line was refused.
+TEST_F(Data, RecordCommandsChangeTheRecordsOfTheirScope) {
+  custTable();
+  struct Case {
+    const char* lines;
+    const char* expr;
+    const char* column;
+    bool syntaxError;
+  } cases[] = {
+      {"DELETE ALL", "DELETED()", "T,T,T,T,T", false},
+      {"GO 3\nDELETE ALL FOR AGE = 30", "DELETED()", "F,T,F,T,F", false},
+      {"GO 2\nDELETE", "DELETED()", "F,T,F,F,F", false},
+      {"GO 2\nDELETE NEXT 2", "DELETED()", "F,T,T,F,F", false},
+      {"GO 2\nDELETE WHILE AGE < 50", "DELETED()", "F,T,F,F,F", false},
+      {"DELETE ALL\nRECALL ALL FOR AGE > 30", "DELETED()", "F,T,F,T,T", false},
+      {"DELETE ALL\nGO 4\nRECALL", "DELETED()", "T,T,T,F,T", false},
+      {"DELETE ALL\nRECALL ALL", "DELETED()", "F,F,F,F,F", false},
+      {"REPLACE AGE WITH 1", "AGE", "1,30,50,30,20", false},
+      {"GO 3\nREPLACE AGE WITH AGE + 1 FOR AGE = 30", "AGE", "40,31,50,31,20", false},
+      {"GO 3\nREPLACE ALL AGE WITH AGE * 2", "AGE", "80,60,100,60,40", false},
+      {"REPLACE ALL AGE WITH 0 FOR AGE < 35", "AGE", "40,0,50,0,0", false},
+      {"GO 2\nREPLACE ALL NAME WITH 'z' WHILE AGE < 50", "NAME", "Bob,z,Cid,Dee,Eve", false},
+      {"GO 2\nREPLACE NEXT 2 AGE WITH 0", "AGE", "40,0,0,30,20", false},
+      {"REPLACE AGE WITH 1, NAME WITH 'q'", "AGE", "40,30,50,30,20", true},
+      // Errors of the host abandon the command before any record changes.
+      {"REPLACE NOPE WITH 1", "AGE", "40,30,50,30,20", false},
+      {"REPLACE ALL AGE WITH 'x'", "AGE", "40,30,50,30,20", false},
+      {"REPLACE ALL AGE WITH AGE +", "AGE", "40,30,50,30,20", true},
+      {"REPLACE ALL AGE WITH AGE) + 1", "AGE", "40,30,50,30,20", false},
+      {"APPEND BLANK", "NAME", "Bob,Ann,Cid,Dee,Eve,", false},
+      {"APPEND sideways", "NAME", "Bob,Ann,Cid,Dee,Eve", false},
+      {"COPY TO c2 FOR AGE = 30\nAPPEND FROM c2", "NAME", "Bob,Ann,Cid,Dee,Eve,Ann,Dee", false},
+      {"COPY TO c2\nAPPEND FROM c2 FOR AGE > 40", "NAME", "Bob,Ann,Cid,Dee,Eve,Cid", false},
+      {"APPEND FROM nothere", "NAME", "Bob,Ann,Cid,Dee,Eve", false},
+      {"COPY TO c2 FOR AGE = 30 SDF\nAPPEND FROM c2 SDF", "NAME", "Bob,Ann,Cid,Dee,Eve,Ann,Dee", false},
+      {"GO 4\nCOPY TO c2 NEXT 2 DELIMITED\nAPPEND FROM c2 DELIMITED", "AGE", "40,30,50,30,20,30,20", false},
+      {"COPY TO c2 FOR AGE < 30 DELIMITED WITH |\nAPPEND FROM c2 DELIMITED WITH |", "NAME",
+       "Bob,Ann,Cid,Dee,Eve,Eve", false},
+      {"COPY TO c2 FOR AGE > 45 DELIMITED WITH BLANK\nAPPEND FROM c2 DELIMITED WITH BLANK", "AGE",
+       "40,30,50,30,20,50", false},
+  };
+  for (const auto& c : cases) {
+    custTable();
+    auto s = run(std::string("USE cust\n") + c.lines);
+    EXPECT_EQ(column(*s, c.expr), c.column) << c.lines;
+    EXPECT_EQ(syntaxError(*s), c.syntaxError) << c.lines << "\n" << s->screen();
+  }
+  // The errors are reported on one line at the prompt.
+  auto s = run("USE cust\nREPLACE NOPE WITH 1\nAPPEND FROM nothere");
+  EXPECT_NE(s->screen().find("NOPE"), std::string::npos) << s->screen();
+  EXPECT_NE(s->screen().find("Open error"), std::string::npos) << s->screen();
+}
+
+// Commands that write new tables; the records of the result.
+TEST_F(Data, CopySortTotalJoinUpdateAndCreate) {
+  custTable();
+  struct Case {
+    const char* lines;
+    const char* file;
+    const char* expr;
+    const char* column;
+  } cases[] = {
+      {"COPY TO c2 FOR AGE = 30", "c2", "NAME", "Ann,Dee"},
+      {"GO 2\nCOPY TO c2 NEXT 2", "c2", "NAME", "Ann,Cid"},
+      {"SORT ON NAME TO s", "s", "NAME", "Ann,Bob,Cid,Dee,Eve"},
+      {"SORT ON NAME/D TO s", "s", "NAME", "Eve,Dee,Cid,Bob,Ann"},
+      {"SORT ON AGE, NAME/D TO s FOR AGE < 45", "s", "NAME", "Eve,Dee,Ann,Bob"},
+      {"SORT ON AGE TO s\nUSE s\nTOTAL ON AGE FIELDS AGE TO t", "t", "STR(AGE,3)+NAME", " 20Eve, 60Ann, 40Bob, 50Cid"},
+      {"SORT ON AGE TO s\nUSE s\nTOTAL ON AGE TO t FOR AGE > 25", "t", "NAME", "Ann,Bob,Cid"},
+      {"COPY STRUCTURE TO e", "e", "NAME", ""},
+      {"COPY STRUCTURE EXTENDED TO x", "x", "FIELD_NAME", "NAME,AGE"},
+      {"COPY STRUCTURE EXTENDED TO x\nCREATE n FROM x\nAPPEND BLANK", "n", "STR(AGE,3)", "  0"},
+      {"CREATE STRUCTURE EXTENDED se", "se", "FIELD_NAME", ""},
+      {"SELECT 2\nUSE orders\nSELECT 1\nJOIN WITH orders TO j FOR AGE > 35", "j",
+       "TRIM(NAME)+STR(NUM,2)", "Bob 1,Bob 2,Cid 1,Cid 2"},
+      {"SELECT 2\nUSE orders\nSELECT 1\nJOIN WITH orders TO j FOR ORDERS->NUM = 2 FIELDS NAME", "j", "NAME",
+       "Bob,Ann,Cid,Dee,Eve"},
+      {"COPY TO c2 FOR AGE = 30\nINDEX ON NAME TO cn\nSELECT 2\nUSE c2\nSELECT 1\n"
+       "UPDATE ON NAME FROM c2 REPLACE AGE WITH c2->AGE + 100 RANDOM",
+       "cust", "AGE", "40,130,50,130,20"},
+      {"SORT ON NAME TO s\nSORT ON NAME TO s2\nUSE s\nSELECT 2\nUSE s2\nSELECT 1\n"
+       "UPDATE ON NAME FROM s2 REPLACE AGE WITH s2->AGE * 2",
+       "s", "AGE", "60,80,100,60,40"},
+  };
+  for (const auto& c : cases) {
+    custTable();
+    auto s = run(std::string("USE cust\n") + c.lines + "\nCLOSE ALL");
+    EXPECT_FALSE(syntaxError(*s)) << c.lines << "\n" << s->screen();
+    EXPECT_EQ(tableColumn(*s, c.file, c.expr), c.column) << c.lines << "\n" << s->screen();
+  }
+  // COPY FILE copies byte for byte.
+  auto s = run("COPY FILE cust.dbf TO k.dbf");
+  EXPECT_EQ(s->file("k.dbf"), s->file("CUST.DBF"));
+}
+
+// Lines refused or answered with a message, and what they leave behind.
+TEST_F(Data, MessagesSyntaxErrorsAndFailedKeys) {
+  custTable();
+  struct Case {
+    const char* lines;
+    const char* shown;  // "" for no message
+    bool syntaxError;
+    const char* absentFile;
+  } cases[] = {
+      {"COPY TO x", "No database selected", false, "x.dbf"},
+      {"COPY STRUCTURE TO x", "No database selected", false, "x.dbf"},
+      {"COPY STRUCTURE EXTENDED TO x", "No database selected", false, "x.dbf"},
+      {"USE cust\nCOPY nonsense", "", true, ""},
+      {"USE cust\nCOPY TO x NOW", "", true, "x.dbf"},
+      {"CREATE", "", true, ""},
+      {"INSERT 3", "", true, ""},
+      {"USE cust\nSORT ON NOPE TO s", "NOPE", false, "s.dbf"},
+      {"USE cust\nTOTAL ON NAME) TO t", "", false, "t.dbf"},
+      {"USE cust\nSORT TO s", "", true, "s.dbf"},
+      {"USE cust\nJOIN WITH nobody TO j", "", false, "j.dbf"},
+      {"USE cust\nFROBNICATE", "", true, ""},
+  };
+  for (const auto& c : cases) {
+    auto s = run(c.lines);
+    std::string screen = s->screen();
+    if (*c.shown) {
+      EXPECT_NE(screen.find(c.shown), std::string::npos) << c.lines << "\n" << screen;
+    }
+    EXPECT_EQ(syntaxError(*s), c.syntaxError) << c.lines << "\n" << screen;
+    if (*c.absentFile) {
+      EXPECT_FALSE(exists(c.absentFile)) << c.lines;
+    }
+  }
+  auto s = run("USE cust\nTOTAL ON NAME) TO t");
+  EXPECT_NE(s->screen().find("Syntax error"), std::string::npos) << s->screen();
+  EXPECT_EQ(column(*s, "NAME"), "Bob,Ann,Cid,Dee,Eve");
+}
+
+// The tools of other families are called by name with the arguments of the line.
+TEST_F(Data, ToolsAreCalledByName) {
+  custTable();
+  tmp.write("WORK/HELLO.PRG", "? 'hi'\r\n");
+  struct Case {
+    const char* lines;
+    const char* tools;
+  } cases[] = {
+      {"CREATE newt", "KV_CREATE(newt)"},
+      {"CREATE newt other words", "KV_CREATE(newt)"},
+      {"MODIFY STRUCTURE", "KV_MODSTRU()"},
+      {"MODIFY SOMETHING", ""},
+      {"MODIFY COMMAND hello", "KV_MEMO(_k_v_memo,1,0,23,79,?,?,?,D,0,W+/W,W+/B,?,?, hello.PRG)"},
+      {"MODIFY COMMAND", ""},
+      {"SEARCH *.dbf Bob", "KV_SEARCH(*.dbf,Bob,)"},
+      {"SEARCH *.dbf Bob TO out.txt", "KV_SEARCH(*.dbf,Bob,out.txt)"},
+      {"USE cust\nINSERT 3", "KV_INSERT(3)"},
+      {"USE cust\nINSERT", "KV_INSERT(0)"},
+      {"UTILITY", "KV_UTIL()"},
+  };
+  for (const auto& c : cases) {
+    auto s = run(c.lines);
+    EXPECT_EQ(s->var("TOOLS")->str(), c.tools) << c.lines;
+    EXPECT_FALSE(syntaxError(*s)) << c.lines;
+  }
+  // MODIFY COMMAND edits the file's text and writes back what the editor saved.
+  tmp.write("WORK/HELLO.PRG", "? 'hi'\r\n");
+  EXPECT_EQ(run("MODIFY COMMAND hello")->file("HELLO.PRG"), "? 'hi'\r\n* edited\x1A");
+  EXPECT_EQ(run("MODIFY COMMAND fresh.txt")->file("fresh.txt"), "* edited\x1A");
+  // SEARCH with a third word but no TO is refused.
+  EXPECT_TRUE(syntaxError(*run("SEARCH *.dbf Bob out.txt")));
+}
+
+TEST_F(Data, TypeShowsTheFileAndCopiesIt) {
+  tmp.write("WORK/NOTE.TXT", "first line\r\nsecond line\r\n");
+  auto s = run("TYPE note.txt TO FILE copy.txt");
+  EXPECT_EQ(s->file("copy.txt"), "first line\r\nsecond line\r\n");
+  EXPECT_NE(s->screen().find("second line"), std::string::npos);
+  auto t = run("TYPE nothere.txt");
+  EXPECT_FALSE(syntaxError(*t));
+  EXPECT_NE(t->screen().find("Open error"), std::string::npos) << t->screen();
+}
+
+TEST_F(Data, InkeyTesterShowsEachCodeAndEscClosesIt) {
+  harness::Session s("INKEY{Enter}{Wait}a{Wait}{Esc}{Wait}? 'after'{Enter}", in());
+  // The last second's wait after Esc: what the window shows then.
+  std::string shown;
+  s.rt().routines().add("INKEY", [&](host::Runtime&, host::Args&) {
+    shown = uitest::text(s, 11, 28, 22) + "|" + uitest::text(s, 12, 28, 22) + "|" + uitest::text(s, 15, 28, 22);
+    return Value(0);
+  });
+  s.run();
+  EXPECT_EQ(shown, "INKEY() Value   :   27|LASTKEY() Value :   27|Values, ESCape to exit");
+  EXPECT_EQ(uitest::rowOf(s, "Values, ESCape to exit"), -1);
+  EXPECT_NE(uitest::rowOf(s, "after"), -1);
+}
+
+}  // namespace
