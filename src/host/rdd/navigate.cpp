@@ -30,7 +30,9 @@ void WorkArea::followRelations() {
     WorkAreas& w;
     ~Depth() { --w.relationDepth; }
   } depth{owner_};
-  for (const Relation& r : relations_) {
+  // A relation's key block may change the relations or close a child.
+  std::vector<Relation> rels = relations_;
+  for (const Relation& r : rels) {
     WorkArea& child = owner_.area(r.child);
     if (!child.used() || &child == this) continue;
     if (eof_) {
@@ -42,6 +44,7 @@ void WorkArea::followRelations() {
       continue;
     }
     Value key = evalHere(r.key);
+    if (!child.used()) continue;
     if (child.order_ > 0) {
       child.seek(key, false);
     } else {

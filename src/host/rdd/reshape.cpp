@@ -262,6 +262,7 @@ Value joinWith(WorkAreas& w, WorkArea& prim, Args& a) {
   WorkArea* secp = aliasArea(w, a[0], "__DBJOIN");
   if (!secp) return Value();
   WorkArea& sec = *secp;
+  WorkArea::InUse busy(sec);
   int other = sec.number();
   struct Src {
     WorkArea* area;
@@ -322,6 +323,7 @@ Value updateFrom(WorkAreas& w, WorkArea& dst, Args& a) {
     return Value();
   }
   WorkArea& src = *srcp;
+  WorkArea::InUse busy(src);
   BlockRef key = a[1].block(), repl = a[3].block();
   bool random = argFlag(a, 2, false);
   Runtime& rt = w.runtime();

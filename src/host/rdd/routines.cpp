@@ -26,7 +26,9 @@ void addQuery(Runtime& rt, std::string_view name, Value none, AreaFn fn) {
   rt.routines().add(name, [op, none, fn](Runtime& r, Args& a) {
     return guarded(r, op, [&](WorkAreas& w) {
       WorkArea& area = w.cur();
-      return area.used() ? fn(w, area, a) : none;
+      if (!area.used()) return none;
+      WorkArea::InUse busy(area);
+      return fn(w, area, a);
     });
   });
 }
@@ -36,7 +38,9 @@ void addCommand(Runtime& rt, std::string_view name, AreaFn fn) {
   rt.routines().add(name, [op, fn](Runtime& r, Args& a) {
     return guarded(r, op, [&](WorkAreas& w) {
       WorkArea* area = w.usedOrRaise(op);
-      return area ? fn(w, *area, a) : Value();
+      if (!area) return Value();
+      WorkArea::InUse busy(*area);
+      return fn(w, *area, a);
     });
   });
 }

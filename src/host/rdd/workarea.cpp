@@ -20,8 +20,11 @@ WorkArea::~WorkArea() {
 Date WorkArea::today() { return owner_.today(); }
 
 Value WorkArea::evalHere(const BlockRef& b) {
+  // The block may replace the filter or key it came from: keep it alive.
+  BlockRef keep = b;
+  InUse busy(*this);
   AreaGuard g(owner_, number_);
-  return owner_.runtime().evalBlock(b);
+  return owner_.runtime().evalBlock(keep);
 }
 
 void WorkArea::attach(std::unique_ptr<DbfTable> t, std::unique_ptr<DbtFile> m, const OpenOptions& o) {
@@ -39,6 +42,7 @@ void WorkArea::attach(std::unique_ptr<DbfTable> t, std::unique_ptr<DbtFile> m, c
 
 void WorkArea::close() {
   if (!table_) return;
+  if (busy_) throw RddError(EG_CLOSE, 1001, table_->path(), "Close error: work area in use by a running operation");
   // The files close even when the last write fails; the failure is still reported.
   struct Closer {
     WorkArea& a;

@@ -59,8 +59,21 @@ class WorkArea {
 
   // Takes over an opened table (and memo) and goes to the top.
   void attach(std::unique_ptr<DbfTable> t, std::unique_ptr<DbtFile> m, const OpenOptions& o);
-  // Writes pending changes, releases locks and closes every file.
+  // Writes pending changes, releases locks and closes every file. An area
+  // that a running operation works on (a block of DBEVAL, an index key, a
+  // filter closing its own table) is not closed: RddError(EG_CLOSE).
   void close();
+  // Marks the area as worked on by a running operation for the guard's life.
+  class InUse {
+   public:
+    explicit InUse(WorkArea& a) : a_(a) { ++a_.busy_; }
+    ~InUse() { --a_.busy_; }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+
+   private:
+    WorkArea& a_;
+  };
 
   // --- record pointer
   uint32_t recno() const { return recno_; }
@@ -174,6 +187,7 @@ class WorkArea {
 
   std::vector<uint32_t> locks_;
   bool flocked_ = false;
+  int busy_ = 0;
 };
 
 }  // namespace host::rdd

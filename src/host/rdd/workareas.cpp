@@ -44,9 +44,12 @@ ScratchArea::ScratchArea(WorkAreas& w, const std::string& file, bool readOnly) {
   WorkArea& a = w.area(n);
   w.open(a, file, "__VXTMP" + std::to_string(n), readOnly, readOnly);
   a_ = &a;
+  // A block of the operation must not close the table it writes to.
+  busy_ = std::make_unique<WorkArea::InUse>(a);
 }
 
 ScratchArea::~ScratchArea() {
+  busy_.reset();
   try {
     a_->close();
   } catch (...) {

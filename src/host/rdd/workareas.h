@@ -109,6 +109,7 @@ class ScratchArea {
 
  private:
   WorkArea* a_ = nullptr;
+  std::unique_ptr<WorkArea::InUse> busy_;
 };
 
 // A file name with a default extension added when it has none.
