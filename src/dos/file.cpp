@@ -113,17 +113,20 @@ File File::open(const std::string& hostPath, const OpenMode& mode) {
   if (mode.mustBeNew) flags |= O_CREAT | O_EXCL;
   // Truncation waits until the share check passed: an exclusive holder's
   // data must not be emptied by an open that is about to be refused.
+  if (mode.regularOnly) flags |= O_NONBLOCK;
   int fd = ::open(hostPath.c_str(), flags, 0666);
   if (fd < 0) {
-    f.err_ = dosError(errno);
+    f.err_ = mode.regularOnly && errno == ENXIO ? DE_ACCESS_DENIED : dosError(errno);
     return f;
   }
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  bool statted = fstat(fd, &st) == 0;
+  if ((statted && S_ISDIR(st.st_mode)) || (mode.regularOnly && (!statted || !S_ISREG(st.st_mode)))) {
     ::close(fd);
     f.err_ = DE_ACCESS_DENIED;
     return f;
   }
+  if (mode.regularOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   f.fd_ = fd;
   if (!f.takeShareLocks(mode.share)) {
     f.close();

@@ -51,6 +51,9 @@ struct OpenMode {
   bool create = false;     // create when missing
   bool truncate = false;   // empty an existing file
   bool mustBeNew = false;  // fail with DE_FILE_EXISTS when it exists
+  // Refuse (DE_ACCESS_DENIED) anything but a plain file, without waiting on
+  // a FIFO or device that has no other end.
+  bool regularOnly = false;
 };
 
 // Offset of the share-mode bytes (who reads, writes, refuses readers, refuses writers). Data and the DBF

@@ -11,6 +11,10 @@
 // double (a date as its day number); L one byte, 0 or 1.
 #include "host/lib/memfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -170,9 +174,19 @@ bool fileError(Runtime& rt, int genCode, int subCode, std::string_view descripti
 }
 
 bool readWhole(const std::string& path, std::string& out, int& err) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Only a plain file: a FIFO with no writer would hold RESTORE for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = fd < 0 ? errno : EACCES;
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = fdopen(fd, "rb");
   if (!f) {
     err = errno;
+    ::close(fd);
     return false;
   }
   out.clear();

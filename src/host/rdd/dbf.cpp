@@ -135,7 +135,10 @@ void DbfTable::writeHeader(Date today) {
     p[16] = uint8_t(f.len & 0xFF);
     p[17] = uint8_t(f.type == 'C' ? (f.len >> 8) : f.dec);
   }
-  h[32 + 32 * fields_.size()] = 0x0D;
+  // A header cut one byte short of its terminator (some writers do) keeps
+  // its length: the first record starts where it always did.
+  size_t term = 32 + 32 * fields_.size();
+  if (term < h.size()) h[term] = 0x0D;
   file_.writeAt(0, h.data(), h.size());
   updated_ = today;
   dirty_ = false;

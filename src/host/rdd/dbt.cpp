@@ -40,10 +40,14 @@ uint32_t DbtFile::nextFree() {
   unsigned char b[4] = {0, 0, 0, 0};
   file_.readAt(0, b, 4);
   uint32_t n = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-  // A header that points inside the file's used blocks would let a new memo
-  // overwrite an old one: go past the end instead.
+  // Every memo is written out to whole blocks before the header moves on, so
+  // the next free block is the end of the file. A header that points inside
+  // the used blocks would let a new memo overwrite an old one; one that
+  // points past the end (a damaged file) would make a huge sparse file.
   uint64_t blocks = (file_.size() + kMemoBlock - 1) / kMemoBlock;
-  if (n < 1 || n < blocks) n = uint32_t(blocks < 1 ? 1 : blocks);
+  if (blocks < 1) blocks = 1;
+  if (blocks > UINT32_MAX) throw RddError(EG_LIMIT, 1011, path(), "Limit exceeded: memo file size");
+  if (n != blocks) n = uint32_t(blocks);
   return n;
 }
 

@@ -11,6 +11,8 @@ OsFile::Opened OsFile::open(const std::string& path, bool readOnly, bool exclusi
   dos::OpenMode m;
   m.access = readOnly ? dos::Access::Read : dos::Access::ReadWrite;
   m.share = exclusive ? dos::Share::Exclusive : dos::Share::DenyNone;
+  // A FIFO or device in place of a table would block or feed endless bytes.
+  m.regularOnly = true;
   f_ = dos::File::open(path, m);
   if (f_.isOpen()) return Opened::Ok;
   return f_.error() == dos::DE_SHARING_VIOLATION ? Opened::Refused : Opened::Failed;
@@ -18,7 +20,9 @@ OsFile::Opened OsFile::open(const std::string& path, bool readOnly, bool exclusi
 
 bool OsFile::create(const std::string& path) {
   path_ = path;
-  f_ = dos::File::create(path, dos::Share::Exclusive);
+  dos::OpenMode m{dos::Access::ReadWrite, dos::Share::Exclusive};
+  m.create = m.truncate = m.regularOnly = true;
+  f_ = dos::File::open(path, m);
   return f_.isOpen();
 }
 
