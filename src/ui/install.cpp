@@ -5,6 +5,7 @@
 #include "ui/dbch.h"
 #include "ui/fields.h"
 #include "ui/getvar.h"
+#include "ui/memo.h"
 #include "ui/menu.h"
 #include "ui/tagfld.h"
 
@@ -17,6 +18,7 @@ void installUi(host::Runtime& rt) {
   installDbch(rt);
   installFields(rt);
   installTagFld(rt);
+  installMemo(rt);
 }
 
 }  // namespace vexor

@@ -1,6 +1,7 @@
 // Miscellaneous functions: EMPTY, IIF, the environment, versions, memory, ERRORLEVEL, MEMVARBLOCK.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "host/core/memvar.h"
@@ -48,11 +49,19 @@ Value fnOs(Runtime&, Args&) { return Value("DOS 6.22"); }
 
 Value fnVersion(Runtime&, Args&) { return Value("VEXOR xBase 5.0"); }
 
-// Kilobytes free: 0 for texts, 1 the largest block, 2 for RUN. Memory is not
-// scarce here; these are figures a DOS machine with conventional memory free shows.
+// The memory the machine has free for texts, in kilobytes: a program that
+// checks MEMORY(0) before loading a big text must see what it can really hold.
+long freeKilobytes() {
+  long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || size <= 0) return 512;
+  return long(std::min<long long>((long long)pages * size / 1024, 2147483647LL));
+}
+
+// Kilobytes free: 0 for texts, 1 the largest block, 2 for RUN (the figure a
+// DOS machine with its conventional memory free shows).
 Value fnMemory(Runtime&, Args& a) {
   long which = numArg(a, 0, 0);
-  return intValue(which == 2 ? 480 : 512);
+  return intValue(which == 2 ? 480 : freeKilobytes());
 }
 
 Value fnErrorlevel(Runtime& rt, Args& a) {

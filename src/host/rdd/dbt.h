@@ -10,8 +10,8 @@
 namespace host::rdd {
 
 constexpr uint32_t kMemoBlock = 512;
-// The platform's largest memo text.
-constexpr size_t kMaxMemoLen = 65535;
+// The longest memo text: as long as the longest text an expression builds.
+constexpr size_t kMaxMemoLen = size_t(1) << 24;
 
 class DbtFile {
  public:

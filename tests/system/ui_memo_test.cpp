@@ -1,0 +1,271 @@
+// The memo editor: saving and abandoning, markers and the clipboard, files in and out, word wrap, view mode, fields, text files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dos/drives.h"
+#include "dos/tempdir.h"
+#include "host/core/memvar.h"
+#include "host/core/settings.h"
+#include "lifecycle/xbase.h"
+#include "ui_fixture_test.h"
+
+namespace {
+
+using host::Value;
+
+struct Call {
+  int top = 2, left = 5, bottom = 20, right = 70;
+  bool edit = true, save = true, isVar = true, prtct = false, wrap = true;
+  const char* frame = "D";
+  int line = 1;
+};
+
+class Memo : public ::testing::Test {
+ protected:
+  Memo() {
+    unsetenv("VEXOR5");
+    tmp.mkdir("WORK");
+    dos::setDriveTable("C=" + tmp.path());
+  }
+  ~Memo() override { dos::resetDriveTable(); }
+  harness::Options in() {
+    harness::Options o;
+    o.dir = tmp / "WORK";
+    return o;
+  }
+  std::string file(const std::string& name) { return dostest::TempDir::read(tmp / ("WORK/" + name)); }
+  void put(const std::string& name, const std::string& bytes) { tmp.write("WORK/" + name, bytes); }
+
+  // KV_MEMO on public X (holding `text`) or on the field named.
+  static Value memo(harness::Session& s, const std::string& text, const Call& c = {}, const char* name = "X") {
+    if (c.isVar) uitest::setPublic(s, name, Value(text));
+    return uitest::call(s, "KV_MEMO",
+                        {Value(name), Value(c.top), Value(c.left), Value(c.bottom), Value(c.right), Value(c.edit),
+                         Value(c.save), Value(true), Value(c.frame), Value(0), Value("W+/W"), Value("W+/B"),
+                         Value(c.isVar), Value(c.prtct), Value(" Heading"), Value(c.wrap), Value(c.line)});
+  }
+  static std::string x(harness::Session& s) {
+    Value* v = s.var("X");
+    return v && v->isChar() ? v->str() : "<none>";
+  }
+  static std::string clip(harness::Session& s) {
+    Value* v = s.var("_K_V_CUTM");
+    return v && v->isChar() ? v->str() : "<none>";
+  }
+
+  dostest::TempDir tmp;
+};
+
+TEST_F(Memo, CtrlWSavesWithHardLineEndsAndEscAsksFirst) {
+  struct Case {
+    const char* keys;
+    const char* text;
+    std::string want;
+    bool result;
+  } cases[] = {
+      {"{Ins}the quick brown fox jumps over{Ctrl-W}", "", "the quick \r\nbrown fox \r\njumps over", true},
+      {"{Ins}new {Esc}Y{Enter}", "old", "old", false},
+      {"{Ins}new {Esc}N{Enter}{Ctrl-W}", "old", "new old", true},
+      {"{Esc}Y{Enter}", "line\r\n", "line\r\n", false},
+  };
+  for (const auto& c : cases) {
+    harness::Session s(c.keys, in());
+    Call narrow;
+    narrow.left = 10, narrow.right = 21;  // a line of 10
+    Value r = memo(s, c.text, narrow);
+    EXPECT_EQ(x(s), c.want) << c.keys;
+    ASSERT_TRUE(r.isLogical()) << c.keys;
+    EXPECT_EQ(r.logical(), c.result) << c.keys;
+    EXPECT_TRUE(s.rt().sets().flag(host::SET_ESCAPE)) << c.keys;
+  }
+}
+
+TEST_F(Memo, FrameHeadingAndHelpLines) {
+  harness::Session s("", in());
+  Call c;
+  memo(s, "some text", c);
+  EXPECT_NE(s.row(1).find("\u2561 Heading\u255E"), std::string::npos) << s.row(1);  // the double-line end caps
+  EXPECT_NE(s.row(21).find("F1=Help CTRL-W=Save ESC=Abort"), std::string::npos) << s.row(21);
+  EXPECT_NE(s.row(21).find("Line   1  Col  1"), std::string::npos) << s.row(21);
+}
+
+TEST_F(Memo, MarkersCutAndPaste) {
+  struct Case {
+    const char* keys;
+    const char* text;
+    const char* want;
+    const char* clipboard;
+  } cases[] = {
+      {"{F2}abc{F2}{F3}{Ctrl-W}", "", "abc", "abc"},
+      // The marker goes in between, in overwrite mode too.
+      {"{F2}{Right}{Right}{F2}{F3}{Ctrl-W}", "hello", "hello", "he"},
+      {"{F2}abc{F3}{Ctrl-W}", "", "abc", ""},                             // one marker: nothing marked
+      {"{F2}a{F2}b{F2}c{F3}{Ctrl-W}", "", "abc", "a"},                    // every marker goes
+      {"{Ins}{F2}one{Enter}two{F2}{F3}{End}{F4}{Wait}{Ctrl-W}", "", "one\r\ntwoone\r\ntwo", "one\r\ntwo"},
+  };
+  for (const auto& c : cases) {
+    harness::Session s(c.keys, in());
+    memo(s, c.text);
+    EXPECT_EQ(x(s), c.want) << c.keys;
+    EXPECT_EQ(clip(s), c.clipboard) << c.keys;
+  }
+}
+
+TEST_F(Memo, PasteTypesLongTextInChunksAndInserts) {
+  harness::Session s("{F4}{Wait}{Wait}{Wait}{Ctrl-W}", in());
+  uitest::setPublic(s, "_K_V_CUTM", Value("0123456789ABCDEFGHIJ\r\nsecond line and more\r\n"));
+  memo(s, "end");
+  // Pasting inserts even in overwrite mode, and leaves the mode as it was.
+  EXPECT_EQ(x(s), "0123456789ABCDEFGHIJ\r\nsecond line and more\r\nend");
+  EXPECT_FALSE(s.rt().sets().flag(host::SET_INSERT));
+}
+
+TEST_F(Memo, MarkedTextToAFileAndAFileIntoTheText) {
+  {
+    harness::Session s("{F2}abc{F2}{F5}{Wait}OUT.TXT{Enter}{Wait}{Ctrl-W}", in());
+    memo(s, "");
+    EXPECT_EQ(file("OUT.TXT"), "abc\x1A");
+    EXPECT_EQ(x(s), "abc");
+  }
+  {
+    harness::Session s("{F2}new{F2}{F5}{Wait}OUT.TXT{Enter}{Wait}N{Enter}{Wait}{Ctrl-W}", in());
+    memo(s, "");
+    EXPECT_EQ(file("OUT.TXT"), "abc\x1A");  // not overwritten
+  }
+  {
+    // Esc at the name prompt belongs to the prompt: no abort question, nothing written.
+    harness::Session s("{F2}z{F2}{F5}{Wait}NEW.TXT{Esc}{Wait}{Ctrl-W}", in());
+    memo(s, "");
+    EXPECT_FALSE(std::filesystem::exists(tmp / "WORK/NEW.TXT"));
+    EXPECT_EQ(x(s), "z");
+  }
+  put("IN.TXT", "from\r\nfile\x1A");
+  {
+    harness::Session s("{F6}{Wait}IN.TXT{Enter}{Wait}{Wait}{Ctrl-W}", in());
+    memo(s, "old");
+    EXPECT_EQ(x(s), "from\r\nfileold");
+  }
+  {
+    harness::Session s("{F6}{Wait}NONE.TXT{Enter}{Wait}", in());
+    memo(s, "old");
+    EXPECT_GE(uitest::rowOf(s, "NONE.TXT not found.  PRESS ANY KEY"), 0) << s.screen();
+  }
+}
+
+TEST_F(Memo, WordWrapToggleAndTheLongLinesWithoutIt) {
+  std::string longLine(100, 'a');
+  for (size_t i = 9; i < longLine.size(); i += 10) longLine[i] = ' ';
+  {
+    harness::Session s("{Ins}" + longLine + "{Ctrl-W}", in());
+    Call c;
+    c.left = 10, c.right = 41;  // 30 columns of text
+    c.wrap = false;
+    memo(s, "", c);
+    EXPECT_EQ(x(s), longLine);  // 100 characters fit the window + 170
+  }
+  {
+    harness::Session s("{F7}{Wait}{Ins}" + longLine + "{Ctrl-W}", in());
+    Call c;
+    c.left = 10, c.right = 41;
+    c.wrap = false;
+    memo(s, "", c);
+    EXPECT_NE(x(s).find("\r\n"), std::string::npos);  // wrapped again, the breaks made hard
+  }
+}
+
+TEST_F(Memo, ViewModeCommands) {
+  {
+    // Without saving the screen the text is painted and the call returns.
+    harness::Session s("", in());
+    Call c;
+    c.edit = false, c.save = false;
+    Value r = memo(s, "painted", c);
+    ASSERT_TRUE(r.isLogical());
+    EXPECT_FALSE(r.logical());
+    EXPECT_EQ(s.rawRow(2).substr(5, 7), "painted");
+  }
+  {
+    harness::Session s("E{Wait}", in());
+    Call c;
+    c.edit = false, c.prtct = true;
+    memo(s, "protected", c);
+    EXPECT_NE(s.row(21).find("(P)rint E(X)it"), std::string::npos) << s.row(21);
+    EXPECT_EQ(s.row(21).find("(E)dit"), std::string::npos);
+  }
+  {
+    harness::Session s("E{Wait}{Ins}ok {Ctrl-W}{Wait}X", in());
+    Call c;
+    c.edit = false;
+    Value r = memo(s, "text", c);
+    EXPECT_EQ(x(s), "ok text");
+    EXPECT_TRUE(r.isLogical() && r.logical());
+  }
+  {
+    harness::Session s("{Wait}", in());
+    Call c;
+    c.edit = false, c.left = 10, c.right = 39;
+    memo(s, "narrow", c);
+    EXPECT_NE(s.row(21).find("(P)rint (E)dit ESCape"), std::string::npos) << s.row(21);
+  }
+}
+
+TEST_F(Memo, AMemoFieldAboveSixtyFourKilobytesIsSavedWhole) {
+  std::string big;
+  for (int i = 0; big.size() < 70000; ++i) big += "line " + std::to_string(i) + " of the long memo\r\n";
+  harness::Session s("X{Ctrl-W}", in());
+  uitest::makeTable(s.rt(), "NOTES", {{"ID", "N", 3, 0}, {"BODY", "M", 10, 0}}, {{Value(1), Value("")}});
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("NOTES")});
+  s.rt().call("FIELDPUT", {Value(2), Value(big)});
+  Call c;
+  c.isVar = false, c.wrap = false;
+  memo(s, "", c, "BODY");
+  s.rt().call("DBCLOSEAREA");
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("NOTES")});
+  std::string want = "X" + big.substr(1);
+  EXPECT_EQ(s.rt().call("FIELDGET", {Value(2)}).str(), want);
+}
+
+TEST_F(Memo, TextFilesKeepTheirBytes) {
+  std::string high;
+  for (int c = 128; c < 256; ++c) high += char(c);
+  // A Tab and a lone CR stay as they are, a lone LF becomes a line end, a Ctrl-Z inside the text stays.
+  put("CP437.TXT", high + "\r\na\tb\rc\nd\x1A" "e\r\n\x1A");
+  harness::Session s("{Ctrl-W}", in());
+  uitest::call(s, "_K_V_EDIT", {Value("CP437.TXT"), Value("1"), Value(""), Value(true), Value(false), Value(false)});
+  EXPECT_EQ(file("CP437.TXT"), high + "\r\na\tb\rc\r\nd\x1A" "e\r\n\x1A");
+}
+
+TEST_F(Memo, ProgramFilesAreFoundAndWrittenBack) {
+  put("HELLO.PRG", "? 'hi'\r\n");
+  {
+    harness::Session s("{Down}? 'there'{Ctrl-W}", in());
+    uitest::call(s, "_K_V_EDIT", {Value("hello"), Value("1"), Value(""), Value(true), Value(false), Value(false)});
+    EXPECT_EQ(file("HELLO.PRG"), "? 'hi'\r\n? 'there'\x1A");
+  }
+  {
+    // The start line comes from the caller.
+    harness::Session s("X{Ctrl-W}", in());
+    put("THREE.PRG", "one\r\ntwo\r\nthree");
+    uitest::call(s, "_K_V_EDIT", {Value("THREE"), Value("         3"), Value(""), Value(true), Value(false), Value(false)});
+    EXPECT_EQ(file("THREE.PRG"), "one\r\ntwo\r\nXhree\x1A");
+  }
+  {
+    harness::Session s("", in());
+    uitest::call(s, "_K_V_EDIT", {Value("MISSING"), Value("1"), Value(""), Value(true), Value(true), Value(false)});
+    EXPECT_GE(uitest::rowOf(s, "Can't find MISSING.PRG"), 0) << s.screen();
+  }
+}
+
+TEST_F(Memo, AFailedWriteKeepsTheTextInTheEditor) {
+  tmp.mkdir("WORK/DIR.TXT");  // a directory where the file would go: every write fails
+  harness::Session s("{Ins}keep me{Ctrl-W}{Wait}", in());
+  uitest::call(s, "_K_V_EDIT", {Value("DIR.TXT"), Value("1"), Value(""), Value(true), Value(false), Value(false)});
+  EXPECT_GE(uitest::rowOf(s, "Can't write DIR.TXT"), 0) << s.screen();
+  harness::Session again("{Ins}keep me{Ctrl-W}{Wait}{Enter}{Wait}", in());
+  uitest::call(again, "_K_V_EDIT", {Value("DIR.TXT"), Value("1"), Value(""), Value(true), Value(false), Value(false)});
+  EXPECT_GE(uitest::rowOf(again, "keep me"), 0) << again.screen();
+  EXPECT_GE(uitest::rowOf(again, "F1=Help CTRL-W=Save ESC=Abort"), 0) << again.screen();
+}
+
+}  // namespace
