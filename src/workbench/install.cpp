@@ -5,6 +5,7 @@
 #include "workbench/dbindex.h"
 #include "workbench/editcmd.h"
 #include "workbench/locks.h"
+#include "workbench/query.h"
 #include "workbench/recedit.h"
 #include "workbench/tstfile.h"
 #include "workbench/virtrec.h"
@@ -21,6 +22,7 @@ void installWorkbench(host::Runtime& rt) {
   installRecordEditor(rt);
   installVirtualRecord(rt);
   installEditCommands(rt);
+  installQuery(rt);
 }
 
 }  // namespace vexor
