@@ -127,7 +127,7 @@ TEST_F(Dispatch, TypedLinesAndWhatTheyPrint) {
       {"WAIT TO w{Enter}y? w{Enter}", "? w", "y"},
       {"__ATPROMPT(5,5,'One',''){Enter}__ATPROMPT(6,5,'Two',''){Enter}MENU TO m{Enter}{Down}{Enter}? m{Enter}",
        "? m", "         2"},
-      {"QUERY q{Enter}{Enter}? LEN(q){Enter}", "? LEN(q)", "       200"},  // the box, then the text stays
+      {"QUERY q{Enter}? LEN(q){Enter}", "? LEN(q)", "         0"},  // no table: the builder gives ""
   };
   for (const auto& c : cases) {
     auto s = session(c.keys);
