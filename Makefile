@@ -2,35 +2,46 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Warnings stop the build where it is checked (make test); elsewhere a newer
+# compiler's new warning must not keep anyone from running the system.
+WERROR ?= OFF
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXOR_WERROR=$(WERROR) >/dev/null
 
-.PHONY: run test build setup asan-test bench fuzz clean
+.PHONY: run test build asan-test bench fuzz clean
 
-setup:
-	@scripts/setup.sh
-
-build: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Everything, the tests included.
+build:
+	@scripts/setup.sh test
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and what it needs.
+run:
+	@scripts/setup.sh run
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target vexor
 	@$(BUILD)/vexor $(ARGS)
 
+test: WERROR = ON
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory asan-test
+	@$(MAKE) --no-print-directory asan-test WERROR=ON
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-asan-test: setup
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVEXOR_SANITIZE=ON >/dev/null
+asan-test:
+	@scripts/setup.sh test
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVEXOR_SANITIZE=ON -DVEXOR_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -LE slow
 
-bench: setup
+bench:
+	@scripts/setup.sh bench
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEXOR_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@bench/run.sh build-bench
 
-fuzz: setup
+fuzz:
+	@scripts/setup.sh fuzz
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXOR_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 

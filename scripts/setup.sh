@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages a make target needs, when missing: run, test, bench or fuzz.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          python3 python3-dbf python3-dbfread tmux clang libclang-rt-14-dev)
+need=${1:-test}
+run=(g++ cmake make pkg-config libncurses-dev)
+test=("${run[@]}" libgtest-dev libgmock-dev python3 python3-dbf python3-dbfread tmux)
+bench=("${run[@]}" libbenchmark-dev)
+fuzz=("${run[@]}" clang libclang-rt-14-dev)
+case "$need" in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  bench) packages=("${bench[@]}") ;;
+  fuzz) packages=("${fuzz[@]}") ;;
+  *) echo "usage: $0 run|test|bench|fuzz" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -14,7 +14,8 @@ bool fileExists(host::Runtime& rt, std::string_view name) {
 }
 
 bool useTable(host::Runtime& rt, std::string_view file, Mode mode) {
-  host::Value shared = mode == Mode::Plain ? host::Value() : host::Value(mode == Mode::Shared);
+  host::Value shared;
+  if (mode != Mode::Plain) shared = host::Value(mode == Mode::Shared);
   rt.call("DBUSEAREA", {host::Value(false), host::Value(), host::Value(file), host::Value(), shared});
   return !netErr(rt) && used(rt);
 }

@@ -48,10 +48,10 @@ TEST(Read, EntriesPutTheirValueBackWithItsType) {
     read(s, {makeGet(s, 5, 10, "x", c.pic)});
     const Value& got = s.var("X");
     ASSERT_EQ(got.type(), c.want.type()) << c.keys;
-    if (got.isChar()) EXPECT_EQ(got.str(), c.want.str()) << c.keys;
-    if (got.isNum()) EXPECT_DOUBLE_EQ(got.num(), c.want.num()) << c.keys;
-    if (got.isDate()) EXPECT_EQ(got.date().jd, c.want.date().jd) << c.keys;
-    if (got.isLogical()) EXPECT_EQ(got.logical(), c.want.logical()) << c.keys;
+    if (got.isChar()) { EXPECT_EQ(got.str(), c.want.str()) << c.keys; }
+    if (got.isNum()) { EXPECT_DOUBLE_EQ(got.num(), c.want.num()) << c.keys; }
+    if (got.isDate()) { EXPECT_EQ(got.date().jd, c.want.date().jd) << c.keys; }
+    if (got.isLogical()) { EXPECT_EQ(got.logical(), c.want.logical()) << c.keys; }
   }
 }
 

@@ -22,9 +22,9 @@ TEST_F(SetFunction, DefaultsOfAllSettings) {
   for (auto& c : cases) {
     Value got = call("SET", {c.n});
     ASSERT_EQ(got.type(), c.want.type()) << "SET(" << c.n << ")";
-    if (got.isLogical()) EXPECT_EQ(got.logical(), c.want.logical()) << c.n;
-    if (got.isNum()) EXPECT_EQ(got.num(), c.want.num()) << c.n;
-    if (got.isChar()) EXPECT_EQ(got.str(), c.want.str()) << c.n;
+    if (got.isLogical()) { EXPECT_EQ(got.logical(), c.want.logical()) << c.n; }
+    if (got.isNum()) { EXPECT_EQ(got.num(), c.want.num()) << c.n; }
+    if (got.isChar()) { EXPECT_EQ(got.str(), c.want.str()) << c.n; }
     EXPECT_EQ(host::Settings::typeOf(c.n), got.typeLetter()) << c.n;
   }
 }

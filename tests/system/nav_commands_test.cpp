@@ -59,7 +59,7 @@ TEST_F(Nav, KeyboardEjectLibAndCancel) {
   for (const auto& c : cases) {
     auto s = typed(c.lines);
     std::string screen = s->screen();
-    if (*c.shown) EXPECT_NE(screen.find(c.shown), std::string::npos) << c.lines << "\n" << screen;
+    if (*c.shown) { EXPECT_NE(screen.find(c.shown), std::string::npos) << c.lines << "\n" << screen; }
     EXPECT_EQ(screen.find(c.absent), std::string::npos) << c.lines << "\n" << screen;
     EXPECT_FALSE(syntaxError(*s)) << c.lines;
   }

@@ -47,7 +47,7 @@ TEST_F(Listing, ScreenPausesAndEscEndsTheListing) {
     std::string screen = s.screen();
     EXPECT_EQ(screen.find("line 21") != std::string::npos, c.endedAt == 0) << c.keys << "\n" << screen;
     // The counter starts again after the 20th line, pause or not.
-    if (c.endedAt == 0) EXPECT_EQ(s.rt().eval("_K_V_ROW").num(), 11) << c.keys;
+    if (c.endedAt == 0) { EXPECT_EQ(s.rt().eval("_K_V_ROW").num(), 11) << c.keys; }
   }
 }
 

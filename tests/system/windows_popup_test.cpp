@@ -168,9 +168,10 @@ TEST_F(Windows, OneRowWindowAnimatesSideways) {
   rt->call("KV_IMPLODE", {Value(h)});
   ASSERT_GT(clock->frames.size(), 4u);
   for (const auto& f : clock->frames)
-    for (int r = 0; r < 25; ++r)
-      if (r != 12)
-        for (int c = 0; c < 80; ++c) ASSERT_EQ(f.at(r, c), scr().at(r, c)) << r << "," << c;
+    for (int r = 0; r < 25; ++r) {
+      if (r == 12) continue;
+      for (int c = 0; c < 80; ++c) ASSERT_EQ(f.at(r, c), scr().at(r, c)) << r << "," << c;
+    }
   EXPECT_EQ(scr().save(0, 0, 24, 79), before);
 }
 

@@ -65,8 +65,9 @@ Value fnAins(Runtime&, Args& a) {
   auto& items = a[0].arr()->items;
   long n = numArg(a, 1, 0);
   if (n >= 1 && size_t(n) <= items.size()) {
-    items.pop_back();
-    items.insert(items.begin() + (n - 1), Value());
+    // The last element falls off; the rest move up one and NIL takes position n.
+    std::move_backward(items.begin() + (n - 1), items.end() - 1, items.end());
+    items[size_t(n - 1)] = Value();
   }
   return a[0];
 }

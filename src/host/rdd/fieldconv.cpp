@@ -113,11 +113,9 @@ std::string formatNumber(double v, int len, int dec) {
   for (char c : s)
     if (c >= '1' && c <= '9') zero = false;
   if (zero) {
+    // Only blanks stand before the sign, so a blank in its place is the same text.
     auto pos = s.find('-');
-    if (pos != std::string::npos) {
-      s.erase(pos, 1);
-      s.insert(0, " ");
-    }
+    if (pos != std::string::npos) s[pos] = ' ';
   }
   return s;
 }
