@@ -101,6 +101,7 @@ TEST_F(Session, NavigationEdgesInNaturalOrder) {
   s.call("DBSKIP");
   EXPECT_TRUE(s.flag("EOF"));
   EXPECT_EQ(s.num("RECNO"), 4) << "the phantom record is LASTREC()+1";
+  EXPECT_EQ(s.call("RECNO").number().width, 7) << "RECNO() shows in 7 columns";
   EXPECT_EQ(s.text("NAME"), std::string(10, ' '));
   s.call("DBSKIP", {V(-1)});
   EXPECT_EQ(s.num("RECNO"), 3);

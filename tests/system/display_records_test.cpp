@@ -36,19 +36,19 @@ TEST_F(Records, ScopesTable) {
     const char* line;
     Rows rows;
   } cases[] = {
-      {2, "DISPLAY", {"         2 Bob       41"}},
-      {2, "DISPLAY FOR age > 40", {"         2 Bob       41"}},
+      {2, "DISPLAY", {"      2 Bob       41"}},
+      {2, "DISPLAY FOR age > 40", {"      2 Bob       41"}},
       {3, "DISPLAY FOR age > 40", {}},  // the current record only, and it does not qualify
-      {2, "DISPLAY NEXT 3", {"         2 Bob       41", "         3 Cy        25", "         4 Di        52"}},
-      {3, "LIST", {"         1 Ann       30", "         2 Bob       41", "         3 Cy        25", "         4 Di        52"}},
+      {2, "DISPLAY NEXT 3", {"      2 Bob       41", "      3 Cy        25", "      4 Di        52"}},
+      {3, "LIST", {"      1 Ann       30", "      2 Bob       41", "      3 Cy        25", "      4 Di        52"}},
       {1, "LIST OFF", {" Ann       30", " Bob       41", " Cy        25", " Di        52"}},
-      {1, "LIST FOR age < 31", {"         1 Ann       30", "         3 Cy        25"}},
-      {2, "LIST WHILE age > 40", {"         2 Bob       41"}},  // WHILE starts at the current record
-      {1, "LIST NEXT 2 FOR age > 28", {"         1 Ann       30", "         2 Bob       41"}},
-      {3, "LIST ALL", {"         1 Ann       30", "         2 Bob       41", "         3 Cy        25", "         4 Di        52"}},
-      {1, "LIST name, age * 2 FOR age > 40", {"         2 Bob              82", "         4 Di              104"}},
+      {1, "LIST FOR age < 31", {"      1 Ann       30", "      3 Cy        25"}},
+      {2, "LIST WHILE age > 40", {"      2 Bob       41"}},  // WHILE starts at the current record
+      {1, "LIST NEXT 2 FOR age > 28", {"      1 Ann       30", "      2 Bob       41"}},
+      {3, "LIST ALL", {"      1 Ann       30", "      2 Bob       41", "      3 Cy        25", "      4 Di        52"}},
+      {1, "LIST name, age * 2 FOR age > 40", {"      2 Bob              82", "      4 Di              104"}},
       {1, "LIST OFF name FOR age > 40", {" Bob", " Di"}},
-      {4, "DISPLAY name", {"         4 Di"}},
+      {4, "DISPLAY name", {"      4 Di"}},
   };
   for (const auto& c : cases) {
     eval("DBGOTO(" + std::to_string(c.start) + ")");
@@ -91,8 +91,8 @@ TEST_F(Records, ListToFileKeepsAlternate) {
   line("LIST name, age FOR age > 40 TO FILE expr.txt");
   Rows got = lines(read("expr.txt"));
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(vexor::rtrim(got[1]), "         2 Bob       41");
-  EXPECT_EQ(vexor::rtrim(got[2]), "         4 Di        52");
+  EXPECT_EQ(vexor::rtrim(got[1]), "      2 Bob       41");
+  EXPECT_EQ(vexor::rtrim(got[2]), "      4 Di        52");
 }
 
 TEST_F(Records, ListToPrinter) {

@@ -68,17 +68,17 @@ TEST_F(Walk, RecordListingsOfATable) {
     const char* line;
     const char* out;
   } cases[] = {
-      {"", "DISPLAY", "         1 Smith   42"},
-      {"GO 2{Enter}", "DISPLAY NEXT 2", "         2 Jones    7|         3 Brown   99"},
-      {"GO 3{Enter}", "DISPLAY FOR AGE > 50", "         3 Brown   99"},  // only the current record
+      {"", "DISPLAY", "      1 Smith   42"},
+      {"GO 2{Enter}", "DISPLAY NEXT 2", "      2 Jones    7|      3 Brown   99"},
+      {"GO 3{Enter}", "DISPLAY FOR AGE > 50", "      3 Brown   99"},  // only the current record
       {"", "DISPLAY FOR AGE > 50", ""},
-      {"GO 2{Enter}", "DISPLAY ALL", "         1 Smith   42|         2 Jones    7|         3 Brown   99"},
+      {"GO 2{Enter}", "DISPLAY ALL", "      1 Smith   42|      2 Jones    7|      3 Brown   99"},
       {"GO 2{Enter}", "DISPLAY ALL OFF NAME", " Syntax Error"},  // OFF stands first
-      {"GO BOTTOM{Enter}SKIP{Enter}", "DISPLAY ALL NAME", "         1 Smith|         2 Jones|         3 Brown"},
+      {"GO BOTTOM{Enter}SKIP{Enter}", "DISPLAY ALL NAME", "      1 Smith|      2 Jones|      3 Brown"},
       {"GO 2{Enter}", "display off all age", "  42|   7|  99"},
-      {"GO 2{Enter}", "DISPLAY NAME", "         2 Jones"},
+      {"GO 2{Enter}", "DISPLAY NAME", "      2 Jones"},
       {"", "LIST OFF NAME FOR AGE > 10", " Smith| Brown"},
-      {"GO 3{Enter}", "LIST NEXT 1 AGE * 2", "         3        198"},
+      {"GO 3{Enter}", "LIST NEXT 1 AGE * 2", "      3        198"},
       {"GO BOTTOM{Enter}SKIP{Enter}", "DISPLAY", ""},  // at end of file nothing is shown
   };
   for (const auto& c : cases) {
@@ -101,9 +101,9 @@ TEST_F(Walk, FieldsNamedLikeTheListingForms) {
     const char* line;
     const char* out;
   } cases[] = {
-      {"LIST STATE", "         1 NY"},
-      {"DISPLAY MEMOTXT", "         1 hello"},
-      {"LIST STRUCKEY", "         1 abc"},
+      {"LIST STATE", "      1 NY"},
+      {"DISPLAY MEMOTXT", "      1 hello"},
+      {"LIST STRUCKEY", "      1 abc"},
       {"DISPLAY OFF STATE, STRUCKEY", " NY abc"},
       {"DISPLAY MEMO", "Current Memvars Used:"},  // four letters still name the form
   };
@@ -163,12 +163,12 @@ TEST_F(Walk, DriverListScopesAndOutput) {
     const char* call;  // after GO 2
     const char* out;
   } cases[] = {
-      {"__DBLIST(.F., {{|| NAME}})", "         1 Smith|         2 Jones|         3 Brown"},  // no scope: from the top
+      {"__DBLIST(.F., {{|| NAME}})", "      1 Smith|      2 Jones|      3 Brown"},  // no scope: from the top
       {"__DBLIST(.T., {{|| AGE}}, .F., , , 2)", "  7| 99"},
       {"__DBLIST(.T., {{|| AGE}}, .T., , , 1)", " 42|  7| 99"},  // ALL wins over NEXT
       {"__DBLIST(.T., {{|| NAME}, {|| AGE}}, .F., {|| AGE > 10})", "Smith   42|Brown   99"},
       {"__DBLIST(.T., {{|| NAME}}, .F., , {|| AGE < 50})", "Jones"},  // WHILE starts where it stands
-      {"__DBLIST(.F., {{|| NAME}}, .F., , , , 3)", "         3 Brown"},
+      {"__DBLIST(.F., {{|| NAME}}, .F., , , , 3)", "      3 Brown"},
       {"__DBLIST(.T., {{|| NAME}}, .F., , , , , .T.)", "Jones|Brown"},
   };
   for (const auto& c : cases) {

@@ -39,6 +39,17 @@ std::string strOf(double v, int width, int dec) {
   return std::string(size_t(width - n), ' ') + std::string(buf, size_t(n));
 }
 
+int naturalWidth(double v, int dec, int minDigits) {
+  int width = minDigits;
+  // Integers too long for the minimum widen rather than overflow.
+  double a = std::fabs(v);
+  if (std::isfinite(a) && a >= 1) {
+    int digits = int(std::floor(std::log10(a))) + 1 + (v < 0 ? 1 : 0);
+    if (digits > width && digits < 250) width = digits;
+  }
+  return width + (dec ? dec + 1 : 0);
+}
+
 void displayShape(const Number& n, const Settings& s, int& width, int& dec) {
   if (n.width) {
     width = n.width;
@@ -46,13 +57,7 @@ void displayShape(const Number& n, const Settings& s, int& width, int& dec) {
     return;
   }
   dec = s.fixed() ? s.decimals() : n.dec;
-  width = 10 + (dec ? dec + 1 : 0);
-  // Integers too long for ten columns widen rather than overflow.
-  double a = std::fabs(n.v);
-  if (std::isfinite(a) && a >= 1e9) {
-    int digits = int(std::floor(std::log10(a))) + 1 + (n.v < 0 ? 1 : 0);
-    if (digits > 10 && digits < 250) width = digits + (dec ? dec + 1 : 0);
-  }
+  width = naturalWidth(n.v, dec);
 }
 
 std::string numberText(const Number& n, const Settings& s) {

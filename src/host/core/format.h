@@ -14,9 +14,14 @@ namespace host {
 // dropped as the platform does (STR(1.5, 3, 2) is "1.5"...).
 std::string strOf(double v, int width, int dec);
 
+// The columns of a number without a width of its own: `minDigits` for the
+// integer part (10 for expressions), more for a longer integer part, plus a
+// point and the decimals.
+int naturalWidth(double v, int dec, int minDigits = 10);
+
 // The columns and decimals a number shows in when nothing else is asked:
-// a number with a width of its own (a field) keeps it; otherwise the integer
-// part takes 10 columns, plus a point and the decimals. SET FIXED gives every
+// a number with a width of its own (a field, RECNO(), YEAR()...) keeps it;
+// otherwise naturalWidth() above. SET FIXED gives every
 // number without a width of its own SET DECIMALS decimals.
 void displayShape(const Number& n, const Settings& s, int& width, int& dec);
 // The number as "?" shows it.

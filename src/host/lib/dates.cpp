@@ -52,11 +52,11 @@ template <int Part>
 Value datePart(Runtime& rt, Args& a) {
   static const int codes[] = {1112, 1113, 1114};
   static const char* const names[] = {"YEAR", "MONTH", "DAY"};
+  static const int widths[] = {5, 3, 3};
   if (!a[0].isDate()) return argError(rt, a, codes[Part], names[Part]);
-  if (a[0].date().empty()) return intValue(0);
-  int ymd[3];
-  date::toYmd(a[0].date().jd, ymd[0], ymd[1], ymd[2]);
-  return intValue(ymd[Part]);
+  int ymd[3] = {0, 0, 0};
+  if (!a[0].date().empty()) date::toYmd(a[0].date().jd, ymd[0], ymd[1], ymd[2]);
+  return Value::number(ymd[Part], widths[Part], 0);
 }
 
 int weekday(Date d) { return date::dow(d.jd) - 1; }  // 0 = Sunday

@@ -8,8 +8,7 @@
 namespace host::lib {
 
 int defaultWidth(const Number& n) {
-  if (n.width) return n.width;
-  return 10 + (n.dec ? n.dec + 1 : 0);
+  return n.width ? n.width : naturalWidth(n.v, n.dec);
 }
 
 std::string strDefault(const Number& n) { return strOf(n.v, defaultWidth(n), n.dec); }

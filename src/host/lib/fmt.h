@@ -12,7 +12,8 @@
 namespace host::lib {
 
 // The width STR() uses when given none: the number's own, or 10 integer
-// columns plus its decimals (SET FIXED does not change STR()).
+// columns (more for longer integers) plus its decimals (SET FIXED does not
+// change STR()).
 int defaultWidth(const Number& n);
 std::string strDefault(const Number& n);
 

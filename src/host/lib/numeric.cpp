@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/core/format.h"
 #include "host/lib/libutil.h"
 #include "host/lib/numfn.h"
 
@@ -33,9 +34,11 @@ Value parseNumber(std::string_view s) {
     clean += s[i++];
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') clean += s[i++], ++dec;
   }
-  if (digits == 0 && dec == 0) return Value::number(0, 0, dec);
+  // VAL()'s numbers show at least three integer columns, more for longer ones.
+  if (digits == 0 && dec == 0) return Value::number(0, naturalWidth(0, 0, 3), 0);
   // strtod rounds the decimal text correctly; summing digit by digit would drift.
-  return Value::number(std::strtod(clean.c_str(), nullptr), 0, dec);
+  double v = std::strtod(clean.c_str(), nullptr);
+  return Value::number(v, naturalWidth(v, dec, 3), dec);
 }
 
 namespace {

@@ -80,7 +80,7 @@ Value dbList(WorkAreas& w, WorkArea& area, Args& a) {
   ListOutput out(rt, argFlag(a, 8, false), trimmed(argText(a, 9)));
   eachRecord(w, area, scope, [&] {
     std::vector<Value> line;
-    if (!off) line.push_back(Value(double(area.recno())));
+    if (!off) line.push_back(Value::number(double(area.recno()), 7, 0));  // as RECNO() shows
     for (const Value& b : blocks) line.push_back(b.isBlock() ? rt.evalBlock(b.block()) : Value(std::string()));
     listLine(rt, line);
     return true;

@@ -61,7 +61,7 @@ void installNavRoutines(Runtime& rt) {
     return Value();
   });
 
-  addQuery(rt, "RECNO", Value(0), [](WorkAreas&, WorkArea& area, Args&) { return Value(long(area.recno())); });
+  addQuery(rt, "RECNO", Value::number(0, 7, 0), [](WorkAreas&, WorkArea& area, Args&) { return Value::number(double(area.recno()), 7, 0); });
   addQuery(rt, "LASTREC", Value(0), [](WorkAreas&, WorkArea& area, Args&) { return Value(long(area.lastRec())); });
   addQuery(rt, "RECCOUNT", Value(0), [](WorkAreas&, WorkArea& area, Args&) { return Value(long(area.lastRec())); });
   addQuery(rt, "BOF", Value(false), [](WorkAreas&, WorkArea& area, Args&) { return Value(area.bof()); });
