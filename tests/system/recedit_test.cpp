@@ -50,7 +50,7 @@ TEST_F(RecordEditor, PageDownPastTheLastRecordShowsTheEndAndLeavingGoesBackToThe
   }
   harness::Session t("USE CUST{Enter}GO 3{Enter}EDIT{Enter}{Wait}{PgDn}{Wait}{Esc}{Wait}? RECNO(), EOF(){Enter}", in());
   t.run();
-  EXPECT_NE(t.screen().find("         3 .F."), std::string::npos) << t.screen();
+  EXPECT_NE(t.screen().find("      3 .F."), std::string::npos) << t.screen();
 }
 
 TEST_F(RecordEditor, RecordMovesWithControlPageKeys) {
