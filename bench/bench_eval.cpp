@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "target.h"
 #include "host/core/memvar.h"
 #include "host/core/runtime.h"
 #include "host/expr/compiler.h"
@@ -68,8 +69,7 @@ int main(int argc, char** argv) {
   double fld = perSecond(rt, *c, n);
 
   std::printf("bench_eval: %s, %ld evaluations each\n", text, n);
-  std::printf("  memory variables: %6.1f M/s (target %.0f M/s) %s\n", mem / 1e6, target / 1e6,
-              mem >= target ? "ok" : "BELOW TARGET");
+  bench::atLeast("condition on memory variables", mem / 1e6, target / 1e6, "M/s");
   std::printf("  record fields:    %6.1f M/s\n", fld / 1e6);
-  return mem >= target ? 0 : 1;
+  return bench::status();
 }

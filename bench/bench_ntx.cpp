@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "target.h"
 #include "host/rdd/ntx.h"
 
 using host::rdd::NtxIndex;
@@ -94,13 +95,15 @@ int main(int argc, char** argv) {
   double baseline = since(t0);
 
   std::printf("baseline std::sort of 1,000,000 string keys: %.3f s\n", baseline);
-  std::printf("bulk build 1,000,000 x 20-byte keys:          %.3f s (%.2fx baseline; target < 0.6 s with key evaluation)\n",
-              build, build / baseline);
-  std::printf("100,000 random seeks:                         %.3f s (%zu found; target < 2 s)\n", seeks, hits);
-  std::printf("full forward walk:                            %.3f s (%zu keys; target < 0.5 s)\n", walk, walked);
-  std::printf("100,000 inserts + flush:                      %.3f s (%llu keys; target < 2 s)\n", inserts,
-              static_cast<unsigned long long>(count));
-  std::printf("peak memory:                                  %ld MB (target < 200 MB)\n", peakMb());
+  bench::atMost("bulk build 1,000,000 x 20-byte keys", build, 0.6, "s");
+  std::printf("        (%.2fx the baseline)\n", build / baseline);
+  bench::atMost("100,000 random seeks", seeks, 2, "s");
+  bench::atMost("full forward walk", walk, 0.5, "s");
+  bench::atMost("100,000 inserts + flush", inserts, 2, "s");
+  bench::atMost("peak memory", double(peakMb()), 200, "MB");
   bool ok = hits == probes.size() && walked == n && count == n + 100000u;
-  return ok ? 0 : 1;
+  if (!ok)
+    std::printf("  wrong results: %zu of %zu found, %zu walked, %llu keys\n", hits, probes.size(), walked,
+                static_cast<unsigned long long>(count));
+  return ok ? bench::status() : 1;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "target.h"
 #include "app/install.h"
 #include "host/core/runtime.h"
 
@@ -31,6 +32,25 @@ double run(host::Runtime& rt, const char* name, double& result) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The same loop in python3, timed inside python so that its start-up does
+// not count; 0 when python3 is not there.
+double python3Seconds() {
+  const char* script =
+      "python3 -c 'import time\n"
+      "t=time.perf_counter()\n"
+      "h=0\n"
+      "for i in range(1,10000001):\n"
+      "    x=i*2\n"
+      "    if x%3==0: h+=1\n"
+      "print(time.perf_counter()-t)' 2>/dev/null";
+  double secs = 0;
+  if (std::FILE* p = ::popen(script, "r")) {
+    if (std::fscanf(p, "%lf", &secs) != 1) secs = 0;
+    ::pclose(p);
+  }
+  return secs;
+}
+
 }  // namespace
 
 int main() {
@@ -45,11 +65,15 @@ int main() {
   double hits = 0, hits2 = 0;
   double locals = run(rt, "LOOP", hits);
   double privates = run(rt, "PRIVS", hits2);
-  std::printf("FOR loop, 10M passes, locals:   %.3f s (target %.1f s) %s  [hits %.0f]\n", locals, kTargetSeconds,
-              locals <= kTargetSeconds ? "OK" : "SLOW", hits);
+  bench::atMost("FOR loop, 10M passes, locals", locals, kTargetSeconds, "s");
+  std::printf("  [hits %.0f]\n", hits);
+  if (double py = python3Seconds(); py > 0) {
+    std::printf("        (python3, the same loop: %.3f s)\n", py);
+    bench::atMost("FOR loop, ratio to python3", locals / py, 1.0, "x");
+  }
   std::printf("FOR loop, 10M passes, privates: %.3f s (ratio to locals %.2f)  [hits %.0f]\n", privates,
               privates / locals, hits2);
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(dir);
-  return locals <= kTargetSeconds ? 0 : 1;
+  return bench::status();
 }

@@ -6,16 +6,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "target.h"
 #include "host/core/clock.h"
 #include "host/core/runtime.h"
 #include "host/rdd/dbf.h"
@@ -120,10 +124,79 @@ double baselineScan(const std::string& path, double& sum) {
   return now() - t0;
 }
 
+// The best sort of the same keys: fixed-size byte keys with the record
+// number after them, compared as plain bytes.
+template <size_t N>
+double rawSort(const std::vector<std::string>& keys) {
+  std::vector<std::array<char, N + 4>> v(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    std::memcpy(v[i].data(), keys[i].data(), N);
+    uint32_t r = uint32_t(i + 1);
+    for (int b = 0; b < 4; ++b) v[i][N + size_t(b)] = char(r >> (24 - 8 * b));
+  }
+  double t0 = now();
+  std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return std::memcmp(a.data(), b.data(), N + 4) < 0; });
+  return now() - t0;
+}
+
+// The bytes of the AMOUNT fields, in record order.
+std::vector<std::string> amountKeys(const std::string& path) {
+  std::vector<std::string> out;
+  out.reserve(kRecords);
+  std::ifstream in(path, std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t hdr = 32 + 6 * 32 + 1;
+  for (uint32_t r = 0; r < kRecords && hdr + size_t(r + 1) * 57 <= all.size(); ++r)
+    out.push_back(all.substr(hdr + size_t(r) * 57 + 38, 10));
+  return out;
+}
+
+// Visiting every record in key order by hand: an in-order walk of the
+// index file's pages in memory, each record's bytes read from the table's.
+double baselineOrderedWalk(const std::string& table, const std::string& index) {
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::string dbf = slurp(table), ntx = slurp(index);
+  auto u16 = [&](size_t at) { return unsigned(uint8_t(ntx[at])) | unsigned(uint8_t(ntx[at + 1])) << 8; };
+  auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+  size_t hdr = 32 + 6 * 32 + 1;
+  char rec[57];
+  unsigned seen = 0, visited = 0;
+  std::function<void(uint32_t)> walk = [&](uint32_t page) {
+    if (page == 0 || page + 1024 > ntx.size()) return;
+    unsigned n = u16(page);
+    for (unsigned i = 0; i <= n; ++i) {
+      size_t item = page + u16(page + 2 + 2 * i);
+      walk(u32(item));
+      if (i == n) break;
+      uint32_t r = u32(item + 4);
+      std::memcpy(rec, dbf.data() + hdr + size_t(r - 1) * 57, 57);
+      seen += unsigned(rec[1]);
+      ++visited;
+    }
+  };
+  double t0 = now();
+  walk(u32(4));
+  double t = now() - t0;
+  if (visited != kRecords || seen == 0) std::printf("  (the hand walk saw %u records)\n", visited);
+  return t;
+}
+
+// Write calls the process has made so far.
+long writeCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long v = 0;
+  while (io >> key >> v)
+    if (key == "syscw:") return v;
+  return -1;
+}
+
 void report(const char* what, double secs, double target, const char* baseline = nullptr, double base = 0) {
-  std::printf("%-46s %8.3f s   target %5.2f s  %s", what, secs, target, secs <= target ? "met" : "MISSED");
-  if (baseline) std::printf("   (%s %.3f s, ratio %.1fx)", baseline, base, base > 0 ? secs / base : 0.0);
-  std::printf("\n");
+  bench::atMost(what, secs, target, "s");
+  if (baseline) std::printf("        (%s %.3f s, ratio %.1fx)\n", baseline, base, base > 0 ? secs / base : 0.0);
 }
 
 }  // namespace
@@ -162,6 +235,7 @@ int main(int argc, char** argv) {
   rt.call("DBEVAL", {add, V(cond)});
   double tSum = now() - t0;
   report("SUM AMOUNT FOR STATE = \"CA\"", tSum, 0.10, "hand-written C++ scan", base);
+  bench::atMost("SUM FOR with DBEVAL, ratio to the C scan", tSum / base, 2.0, "x");
   if (std::abs(sum - cSum) > 0.5) std::printf("  sum differs from the baseline: %.2f vs %.2f\n", sum, cSum);
 
   // INDEX ON NAME, built in a child process so that the memory it takes is
@@ -188,14 +262,24 @@ int main(int argc, char** argv) {
       std::printf("INDEX ON failed in the child\n");
       return 1;
     }
-    std::vector<std::pair<std::string, uint32_t>> keys;
-    keys.reserve(kRecords);
-    for (uint32_t i = 0; i < kRecords; ++i) keys.emplace_back(names[i], i + 1);
-    double s0 = now();
-    std::sort(keys.begin(), keys.end());
-    double tSort = now() - s0;
-    report("INDEX ON NAME (20-character key)", res[0], 0.60, "std::sort of the keys", tSort);
-    std::printf("  memory taken by INDEX ON: %.0f MB (target under 200 MB)\n", res[1] / 1024.0);
+    double tSort = rawSort<20>(names);
+    report("INDEX ON NAME (20-character key)", res[0], 0.60, "raw sort of the fixed-size keys", tSort);
+    bench::atMost("INDEX ON NAME, ratio to the raw sort", res[0] / tSort, 1.5, "x");
+    bench::atMost("memory taken by INDEX ON", res[1] / 1024.0, 200, "MB");
+    bench::atMost("INDEX ON memory per key", res[1] * 1024.0 / kRecords, 40, "B");
+    rt.call("DBSETINDEX", {V(dir + "/BIGNAME.NTX")});
+  }
+
+  // INDEX ON a N(10,2) field against the raw sort of its stored bytes.
+  {
+    std::vector<std::string> amounts = amountKeys(table);
+    double tSort = rawSort<10>(amounts);
+    double c0 = now();
+    rt.call("DBCREATEINDEX", {V(dir + "/BIGAMT.NTX"), V("AMOUNT"), V(rt.compileBlock("AMOUNT")), V(false)});
+    double tIndex = now() - c0;
+    report("INDEX ON AMOUNT (N 10,2)", tIndex, 1.0, "raw sort of the fixed-size keys", tSort);
+    bench::atMost("INDEX ON AMOUNT, ratio to the raw sort", tIndex / tSort, 1.5, "x");
+    rt.call("DBCLEARINDEX");
     rt.call("DBSETINDEX", {V(dir + "/BIGNAME.NTX")});
   }
 
@@ -216,7 +300,10 @@ int main(int argc, char** argv) {
     uint32_t n = 0;
     t0 = now();
     for (area.goTop(); !area.eof(); area.skip(1)) ++n;
-    report("SKIP through 1,000,000 records in key order", now() - t0, 0.50);
+    double tWalk = now() - t0;
+    double tBase = baselineOrderedWalk(table, dir + "/BIGNAME.NTX");
+    report("SKIP through 1,000,000 records in key order", tWalk, 0.50, "C walk of the same order", tBase);
+    bench::atMost("SKIP in key order, ratio to the C walk", tWalk / tBase, 3.0, "x");
     if (n != kRecords) std::printf("  visited %u records\n", n);
   }
 
@@ -243,6 +330,27 @@ int main(int argc, char** argv) {
     w.selectArea(1);
   }
 
+  // Write calls of APPEND BLANK + REPLACE without an index.
+  {
+    std::string t3 = dir + "/ADD3.DBF";
+    w.createTable(t3, area.table().fields());
+    w.selectArea(3);
+    w.use(t3, "", false, false, false);
+    rdd::WorkArea& a3 = w.cur();
+    int fName = a3.fieldIndex("NAME");
+    constexpr int kAppends = 10000;
+    long before = writeCalls();
+    for (int i = 0; i < kAppends; ++i) {
+      a3.appendBlank();
+      a3.putField(fName, V(names[size_t(i)]));
+    }
+    a3.commit();
+    long calls = writeCalls() - before;
+    bench::atMost("APPEND, write calls per record", double(calls) / kAppends, 1.0, "");
+    a3.close();
+    w.selectArea(1);
+  }
+
   // PACK with every tenth record deleted.
   {
     area.clearIndexes();
@@ -259,5 +367,5 @@ int main(int argc, char** argv) {
   }
   w.closeAll();
   if (own) std::filesystem::remove_all(dir);
-  return 0;
+  return bench::status();
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "target.h"
 #include "host/term/ncurses_backend.h"
 #include "host/term/screen.h"
 
@@ -91,8 +92,8 @@ int main() {
   ::close(slave);  // the reader's read() ends once no slave side is open
   reader.join();
   ::close(master);
-  std::printf("full repaint 25x80: %.3f ms per frame (target < 5 ms) %s\n", repaint, repaint < 5 ? "ok" : "SLOW");
-  std::printf("one-line scroll:    %.3f ms per scroll (target < 1 ms) %s\n", scroll, scroll < 1 ? "ok" : "SLOW");
+  bench::atMost("full repaint 25x80, per frame", repaint, 5, "ms");
+  bench::atMost("one-line scroll", scroll, 1, "ms");
   std::printf("terminal output: %ld bytes over %d repaints\n", repaintBytes, kRepaints);
-  return 0;
+  return bench::status();
 }
