@@ -222,10 +222,10 @@ int changeDir(std::string_view dosPath) {
   if (h.path.empty()) return DE_INVALID_DRIVE;
   if (!h.exists || !isDirectory(h.path)) return DE_PATH_NOT_FOUND;
   DriveState& s = synced();
-  if (!d) {
-    d = driveOf(s, h.path);
-    if (!d) d = s.current;
-  }
+  // Without a letter the current drive's directory changes, even where
+  // another drive's root lies inside its tree (C=/ and D=/mnt/d).
+  if (!d) d = hostWithin(h.path, s.roots[s.current]) ? s.current : driveOf(s, h.path);
+  if (!d) return DE_PATH_NOT_FOUND;
   if (!hostWithin(h.path, s.roots[d])) return DE_PATH_NOT_FOUND;
   if (d == s.current) {
     if (chdir(h.path.c_str()) != 0) return dosError(errno);

@@ -117,6 +117,24 @@ TEST_F(PathTest, FailedChangesChangeNothing) {
   EXPECT_EQ(dos::currentPath(), "C:\\");
 }
 
+// D:'s root inside C:'s tree: a path without a drive letter is still the
+// current drive's, even where it lies inside D:'s root.
+TEST_F(PathTest, NestedRootsAPathWithoutLetterStaysOnTheCurrentDrive) {
+  ASSERT_TRUE(dos::setDriveTable("C=" + dir.path() + ",D=" + d_));
+  ASSERT_EQ(dos::currentPath(), "C:\\c");
+  dir.mkdir("d/sub");
+  EXPECT_EQ(dos::changeDir("\\d"), 0);
+  EXPECT_EQ(dos::currentDrive(), 'C');
+  EXPECT_EQ(dos::currentPath(), "C:\\d");
+  EXPECT_EQ(dos::currentPath('D'), "D:\\");
+  EXPECT_EQ(dos::changeDir("sub"), 0);
+  EXPECT_EQ(dos::currentPath(), "C:\\d\\sub");
+  // A letter still names the drive.
+  EXPECT_EQ(dos::changeDir("D:\\sub"), 0);
+  EXPECT_EQ(dos::currentPath('D'), "D:\\sub");
+  EXPECT_EQ(dos::currentDrive(), 'C');
+}
+
 TEST_F(PathTest, FollowsTheWorkingDirectoryMovedElsewhere) {
   dir.mkdir("d/Other");
   ASSERT_EQ(chdir(onD("Other").c_str()), 0);
