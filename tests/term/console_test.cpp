@@ -130,6 +130,16 @@ TEST_F(ConsoleFiles, PrinterPagePositioningAndMargin) {
   EXPECT_EQ(f.screen().dump(), std::string(25, '\n'));
 }
 
+// EJECT goes to the printer whatever SET PRINTER and SET DEVICE say.
+TEST_F(ConsoleFiles, EjectAlwaysReachesThePrinter) {
+  TermFixture f;
+  ASSERT_TRUE(f.term().console().openPrinter("out.prn", false));
+  ASSERT_FALSE(f.rt.sets().flag(host::SET_PRINTER));
+  f.call("__EJECT");
+  f.term().console().openPrinter("", false);
+  EXPECT_EQ(slurp(dir / "out.prn"), "\f");
+}
+
 TEST_F(ConsoleFiles, SetPrinterOnEchoesConsoleOutput) {
   TermFixture f;
   ASSERT_TRUE(f.term().console().openPrinter("list", false));  // LIST.PRN

@@ -199,7 +199,8 @@ void Console::devOutPict(const Value& v, const Value& picture, const Value& colo
 }
 
 void Console::eject() {
-  if (rt_.sets().flag(SET_PRINTER) || printerDevice()) files_->printer->write("\f");
+  // The form feed always goes to the printer, as the platform's EJECT does.
+  files_->printer->write("\f");
   prow_ = pcol_ = 0;
 }
 
