@@ -124,6 +124,25 @@ TEST(Read, RangeShowsItsMessageAndRefusesTheValue) {
   EXPECT_NE(s.row(0).find("Range: 1 - 10"), std::string::npos) << s.row(0);
 }
 
+// Esc after a turned-down value leaves the variable as it was on entry.
+TEST(Read, EscapeAfterARejectedValuePutsTheEntryValueBack) {
+  struct Case {
+    const char* what;
+    std::function<Value(Runtime&, Args&)> check;
+  } cases[] = {
+      {"VALID", [](Runtime& rt, Args&) { return Value(rt.memvars().find("K")->num() > 3); }},
+      {"RANGE", [](Runtime& rt, Args& a) { return rt.call("RANGECHECK", {a[0], Value(), Value(3), Value(9)}); }},
+  };
+  for (auto& c : cases) {
+    Session s("2{Enter}{Esc}");
+    s.var("K", Value(5));
+    Value g = makeGet(s, 10, 5, "k");
+    static_cast<interact::GetObject*>(g.object().get())->postBlock = block(c.check);
+    read(s, {g});
+    EXPECT_DOUBLE_EQ(s.var("K").num(), 5) << c.what;
+  }
+}
+
 TEST(Read, BadDateStaysInTheEntry) {
   Session s("139999");
   s.var("D", Value(Date{}));

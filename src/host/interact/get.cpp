@@ -174,6 +174,7 @@ void GetObject::setFocus(Runtime& rt) {
   opt.comma = p.has('E');
   buf_ = EditBuffer(text, mask, opt);
   focus_ = true;
+  assigned_ = false;
   changed = false;
   rejected = false;
   scroll_ = 0;
@@ -252,7 +253,9 @@ bool GetObject::badDate(Runtime& rt) const {
 }
 
 void GetObject::assign(Runtime& rt) {
-  if (focus_) varPut(rt, untransform(rt));
+  if (!focus_) return;
+  varPut(rt, untransform(rt));
+  assigned_ = true;
 }
 
 void GetObject::undo(Runtime& rt) {
@@ -262,6 +265,9 @@ void GetObject::undo(Runtime& rt) {
   buf_.setText(text);
   buf_.home();
   changed = false;
+  // A value VALID or RANGE turned down has already reached the variable.
+  if (assigned_) varPut(rt, original_);
+  assigned_ = false;
   display(rt);
 }
 

@@ -41,7 +41,8 @@ class GetObject : public Object, public std::enable_shared_from_this<GetObject> 
   void killFocus(Runtime& rt);
   // The buffer's value put back into the variable, with its type.
   void assign(Runtime& rt);
-  // Back to the value the entry had when it got the focus.
+  // Back to the value the entry had when it got the focus, in the buffer and,
+  // when a rejected value was put there, in the variable too.
   void undo(Runtime& rt);
   // The value the buffer holds, of the variable's type.
   Value untransform(Runtime& rt) const;
@@ -79,6 +80,7 @@ class GetObject : public Object, public std::enable_shared_from_this<GetObject> 
   Runtime& rt_;
   EditBuffer buf_;
   Value original_;
+  bool assigned_ = false;  // the variable took a value since the focus came
   char type_ = 'U';
   bool focus_ = false;
   int scroll_ = 0;  // first buffer column shown under @S
