@@ -79,6 +79,11 @@ class TypeOf : public ExprTest {
     calls = 0;
     rt.routines().add("MYPROC", [this](host::Runtime&, host::Args&) { ++calls; return host::Value(1); }, true);
     rt.routines().add("SIDEFX", [this](host::Runtime&, host::Args&) { ++calls; return host::Value(1); });
+    // A pure built-in that refuses a call without its argument.
+    rt.routines().add("STR", [](host::Runtime& rt, host::Args& a) {
+      if (!a[0].isNum()) rt.raise(host::makeError(host::EG_ARG, 1099, "STR"));
+      return host::Value("5");
+    });
   }
   std::string type(const std::string& s) { return host::expr::typeOf(rt, s); }
   int calls = 0;
@@ -107,6 +112,10 @@ TEST_F(TypeOf, GivesTheTypeLetterOrWhyNot) {
       {"MYPROC()", "UI"},
       {"myproc ( )", "UI"},
       {"SIDEFX()", "UI"},
+      {"STR()", "UI"},  // a known routine's name and "()": whatever its arguments would be
+      {"STR ( )", "UI"},
+      {"STR(5)", "C"},
+      {"STR('a')", "U"},
       {"1 +", "UE"},
       {"(", "UE"},
       {"", "U"},

@@ -33,6 +33,20 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// "NAME()" naming a known routine: whatever a call without arguments would
+// do, the routine exists, and that is what the text asks.
+bool knownBareCall(Runtime& rt, std::string_view t) {
+  if (t.size() < 3 || t.back() != ')') return false;
+  t.remove_suffix(1);
+  t = trim(t);
+  if (t.empty() || t.back() != '(') return false;
+  t.remove_suffix(1);
+  t = trim(t);
+  if (t.empty() || !std::all_of(t.begin(), t.end(), [](char c) { return std::isalnum((unsigned char)c) || c == '_'; }))
+    return false;
+  return rt.routines().find(std::string(t)) != nullptr;
+}
+
 struct Probing {
   ExprState& s;
   explicit Probing(ExprState& st) : s(st) { ++s.probing; }
@@ -69,10 +83,9 @@ std::string typeOf(Runtime& rt, std::string_view text) {
   } catch (const ProbeStop& p) {
     return p.result;
   } catch (const SilencedError&) {
-    return "U";
   } catch (const UnhandledError&) {
-    return "U";
   }
+  return knownBareCall(rt, t) ? "UI" : "U";
 }
 
 }  // namespace host::expr
