@@ -64,6 +64,17 @@ int writeAll(int fd, const char* p, size_t n) {
   return 0;
 }
 
+// Whether an existing file may be replaced: a directory, a file the user
+// may not write (or one without any write permission, which stands for the
+// DOS read-only attribute and binds the superuser too) is refused; so is a
+// file in use, whose users would go on writing to the file it replaced.
+int replaceable(const std::string& target, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return DE_ACCESS_DENIED;
+  if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return DE_ACCESS_DENIED;
+  if (inUse(target)) return DE_SHARING_VIOLATION;
+  return 0;
+}
+
 mode_t modeFor(const std::string& target) {
   struct stat st {};
   if (stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
@@ -104,8 +115,7 @@ int copyFile(const std::string& from, const std::string& to) {
   std::string target = realTarget(to);
   if (stat(target.c_str(), &tt) == 0) {
     if (tt.st_dev == st.st_dev && tt.st_ino == st.st_ino) return DE_ACCESS_DENIED;
-    if (S_ISDIR(tt.st_mode)) return DE_ACCESS_DENIED;
-    if (inUse(target)) return DE_SHARING_VIOLATION;
+    if (int e = replaceable(target, tt)) return e;
   }
   File src = File::openRead(from);
   if (!src) return src.error();
@@ -141,11 +151,8 @@ int readWhole(const std::string& hostPath, std::string& out) {
 int writeWhole(const std::string& hostPath, std::string_view bytes) {
   std::string target = realTarget(hostPath);
   struct stat st {};
-  if (stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return DE_ACCESS_DENIED;
-    // Whoever has it open would go on writing to the replaced file.
-    if (inUse(target)) return DE_SHARING_VIOLATION;
-  }
+  if (stat(target.c_str(), &st) == 0)
+    if (int e = replaceable(target, st)) return e;
   return replaceWith(target, modeFor(target), [&](int fd) { return writeAll(fd, bytes.data(), bytes.size()); });
 }
 

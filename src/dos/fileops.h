@@ -19,16 +19,17 @@ int eraseFile(const std::string& hostPath);
 // DOS; a file in use likewise.
 int renameFile(const std::string& from, const std::string& to);
 // Copies bytes. Copying a file onto itself is refused (DE_ACCESS_DENIED)
-// instead of emptying it; the target is written under a temporary name and
-// put in place at the end, so a full disk leaves the old target intact. A
-// target in use gives DE_SHARING_VIOLATION: its users would keep writing to
-// the file it replaced.
+// instead of emptying it, and so is a read-only target (one the user may
+// not write, or without any write permission: the DOS read-only attribute);
+// the target is written under a temporary name and put in place at the end,
+// so a full disk leaves the old target intact. A target in use gives
+// DE_SHARING_VIOLATION: its users would keep writing to the file it replaced.
 int copyFile(const std::string& from, const std::string& to);
 // The whole file.
 int readWhole(const std::string& hostPath, std::string& out);
-// Replaces a file's contents the same safe way, and refuses a file in use
-// likewise (the new file keeps the permissions the old one had; a symbolic
-// link keeps pointing at its target, which is what changes).
+// Replaces a file's contents the same safe way, and refuses a read-only file
+// or one in use likewise (the new file keeps the permissions the old one
+// had; a symbolic link keeps pointing at its target, which is what changes).
 int writeWhole(const std::string& hostPath, std::string_view bytes);
 
 }  // namespace dos

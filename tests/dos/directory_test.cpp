@@ -223,6 +223,21 @@ TEST_F(Directory, MemoreadAndMemowritRoundTrip) {
   EXPECT_EQ(call("MEMOREAD", {"notes.txt"}).str(), "shorter");
 }
 
+// A file the user may not write is refused with the DOS error, never replaced
+// by a new file of another mode.
+TEST_F(Directory, ReadOnlyFilesAreRefusedByTheWritersThatReplaceFiles) {
+  std::string locked = dir.write("c/locked.txt", "keep");
+  chmod(locked.c_str(), 0444);
+  dir.write("c/other.txt", "new");
+  EXPECT_FALSE(call("MEMOWRIT", {"locked.txt", "overwritten"}).logical());
+  EXPECT_EQ(call("FERROR").num(), dos::DE_ACCESS_DENIED);
+  EXPECT_THROW(call("__COPYFILE", {"other.txt", "locked.txt"}), host::UnhandledError);
+  EXPECT_EQ(dostest::TempDir::read(locked), "keep");
+  struct stat st {};
+  ASSERT_EQ(stat(locked.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
 TEST_F(Directory, CopyFileCopiesAndNeverEmptiesItsSource) {
   dir.write("c/Source.txt", std::string(200000, 'q'));
   call("__COPYFILE", {"source.txt", "D:\\copy.txt"});

@@ -195,9 +195,12 @@ TEST_F(MemFiles, AFailedSaveLeavesTheOldFile) {
   mv().declarePublic("x") = Value(1);
   host::lib::saveMemory(rt, path("keep"), "", true);
   std::string before = read(path("keep.MEM"));
-  fs::create_directory(path("keep.MEM.$$$"));  // the temporary cannot be created
-  EXPECT_NE(fileErrorOf([&] { host::lib::saveMemory(rt, path("keep"), "", true); }), 0);
+  mv().find("x")->operator=(Value(2));
+  // A read-only file is refused, not replaced.
+  fs::permissions(path("keep.MEM"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(fileErrorOf([&] { host::lib::saveMemory(rt, path("keep"), "", true); }), host::EG_CREATE);
   EXPECT_EQ(read(path("keep.MEM")), before);
+  EXPECT_EQ(fs::status(path("keep.MEM")).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST_F(MemFiles, ReleaseHelpers) {

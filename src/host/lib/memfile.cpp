@@ -20,6 +20,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "dos/file.h"
+#include "dos/fileops.h"
 #include "dos/path.h"
 #include "host/core/memvar.h"
 #include "host/lib/libutil.h"
@@ -199,24 +201,6 @@ bool readWhole(const std::string& path, std::string& out, int& err) {
   return ok;
 }
 
-// Writes beside the target and renames over it, so that a failed SAVE
-// leaves the previous file as it was.
-bool writeWhole(const std::string& path, const std::string& bytes, int& err, bool& created) {
-  std::string tmp = path + ".$$$";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  created = f != nullptr;
-  if (!f) {
-    err = errno;
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  err = ok ? 0 : errno;
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
-}
-
 }  // namespace
 
 void saveMemory(Runtime& rt, std::string_view file, std::string_view skeleton, bool like) {
@@ -229,12 +213,12 @@ void saveMemory(Runtime& rt, std::string_view file, std::string_view skeleton, b
   std::string bytes = encodeMemFile(entries);
   std::string name = memFileName(file);
   while (true) {
-    std::string path = dos::createPath(rt, name);
-    int err = 0;
-    bool created = false;
-    if (writeWhole(path, bytes, err, created)) return;
-    bool retry = created ? fileError(rt, EG_WRITE, 2008, "Write error", name, err)
-                         : fileError(rt, EG_CREATE, 2006, "Create error", name, err);
+    // Written beside the target and renamed over it: a failed SAVE leaves
+    // the previous file as it was, and a read-only one is refused.
+    int err = dos::writeWhole(dos::createPath(rt, name), bytes);
+    if (err == 0) return;
+    bool retry = err == dos::DE_WRITE_FAULT ? fileError(rt, EG_WRITE, 2008, "Write error", name, err)
+                                            : fileError(rt, EG_CREATE, 2006, "Create error", name, err);
     if (!retry) return;
   }
 }
