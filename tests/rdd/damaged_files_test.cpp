@@ -114,11 +114,6 @@ TEST_F(DamagedFiles, FifosAndDevicesAreRefusedAtOnce) {
          s.call("DBSETINDEX", {V(path("IDX"))});
          EXPECT_EQ(s.call("INDEXKEY", {V(1)}).str(), "");
        }},
-      {"new index over a FIFO",
-       [&](rddtest::Station& s) {
-         ASSERT_TRUE(use(s, "PLAIN"));
-         s.call("DBCREATEINDEX", {V(path("IDX.NTX")), V("K")});
-       }},
   };
   for (const Case& c : cases) {
     rddtest::Station s;
@@ -126,6 +121,12 @@ TEST_F(DamagedFiles, FifosAndDevicesAreRefusedAtOnce) {
     ASSERT_FALSE(s.errors.empty()) << c.what;
     EXPECT_TRUE(s.errors[0]->genCode == EG_OPEN || s.errors[0]->genCode == EG_CREATE) << c.what;
   }
+  // A new index is built beside and renamed in: it replaces the FIFO.
+  rddtest::Station s;
+  ASSERT_TRUE(use(s, "PLAIN"));
+  s.call("DBCREATEINDEX", {V(path("IDX.NTX")), V("K")});
+  EXPECT_TRUE(s.errors.empty());
+  EXPECT_TRUE(std::filesystem::is_regular_file(path("IDX.NTX")));
   alarm(0);
 }
 

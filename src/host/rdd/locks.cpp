@@ -21,7 +21,17 @@ bool WorkArea::rlock(uint32_t recno) {
   if (recno < 1) return false;
   if (!table_->file().lock(recordLockOffset(recno), 1, true)) return false;
   locks_.push_back(recno);
+  // Another user may have changed the record until now: the change we are
+  // about to make starts from what is in the file.
+  if (recno == recno_) rereadCurrent();
   return true;
+}
+
+void WorkArea::rereadCurrent() {
+  table_->refresh();
+  if (eof_ || recno_ > table_->recCount()) return;
+  load(recno_);
+  synced_ = false;
 }
 
 bool WorkArea::flock() {
@@ -32,6 +42,7 @@ bool WorkArea::flock() {
   unlock();
   if (!table_->file().lock(kLockBase, kFileLockLen, true)) return false;
   flocked_ = true;
+  rereadCurrent();
   return true;
 }
 

@@ -62,6 +62,12 @@ void WorkArea::toVisible(uint32_t r, Order* o, bool forward) {
       loadPhantom();
       return;
     }
+    if (o && r > table_->recCount()) {
+      // Another user may have added the record since we last looked.
+      if (shared_) table_->refresh();
+      if (r > table_->recCount())
+        throw RddError(EG_CORRUPTION, 1012, o->ntx->path(), "Corruption detected: index entry past the last record");
+    }
     load(r);
     if (eof_ || visible()) return;
     if (o)

@@ -82,6 +82,22 @@ class NtxIndex {
   // Writes buffered pages and the header to the file.
   virtual void flush() = 0;
   virtual uint64_t keyCount() = 0;
+
+  // Shared use: every operation holds the index file's lock (a read lock to
+  // read, a write lock to change), catches up with other writers' changes
+  // under it, and a change reaches the file before the lock goes.
+  virtual void setShared(bool on) = 0;
+  // Brackets one change of a record's keys (and the table record between):
+  // takes the write lock in shared use and marks the file as being changed
+  // before anything is written. endChange() writes the change through and
+  // lets the lock go in shared use; in exclusive use the mark stays until
+  // flush(). A change that failed half way (completed false) lets the lock
+  // go without writing and leaves the mark, so the file reads as stale.
+  virtual void beginChange() = 0;
+  virtual void endChange(bool completed = true) = 0;
+  // The file still carried the mark when it was opened: it may not match
+  // its table (a writer stopped in the middle of a change).
+  virtual bool interrupted() = 0;
 };
 
 }  // namespace host::rdd

@@ -1,6 +1,8 @@
 // NTX bulk build for INDEX ON and REINDEX: one sort, then pages written bottom-up, level by level.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "host/core/error.h"
 #include "host/rdd/ntx_tree.h"
@@ -175,8 +177,18 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& hostPath, const Nt
                                            std::vector<std::pair<std::string, uint32_t>> keys) {
   if (info.keySize < 1 || info.keySize > kNtxMaxKeySize)
     throw RddError(EG_CREATE, 1006, hostPath, "Create error: key size out of range");
+  // Built beside the old file and renamed over it only when complete: a
+  // crash leaves the old index (marked if it was being changed) or the new.
+  std::string tmp = hostPath + ".nx~";
   OsFile f;
-  if (!f.create(hostPath)) throw RddError(EG_CREATE, 1006, hostPath, "Create error", f.lastError());
+  if (!f.create(tmp)) throw RddError(EG_CREATE, 1006, hostPath, "Create error", f.lastError());
+  struct Cleanup {
+    const std::string& path;
+    bool armed = true;
+    ~Cleanup() {
+      if (armed) std::remove(path.c_str());
+    }
+  } cleanup{tmp};
   NtxHeader h;
   h.version = 1;
   h.keySize = info.keySize;
@@ -195,6 +207,10 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& hostPath, const Nt
   f.writeAt(0, page.data(), kNtxPageSize);
   // A new file is held exclusively; reopen it for shared use like any other.
   f.close();
+  std::error_code ec;
+  std::filesystem::rename(tmp, hostPath, ec);
+  if (ec) throw RddError(EG_CREATE, 1006, hostPath, "Create error: " + ec.message());
+  cleanup.armed = false;
   return open(hostPath, false);
 }
 

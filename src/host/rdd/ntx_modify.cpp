@@ -29,6 +29,7 @@ bool NtxTree::hasKey(const std::string& key) {
 
 void NtxTree::insert(std::string_view key, uint32_t recno) {
   std::string k = normalized(key);
+  Access a(*this, true);
   KeepCursor keep(*this);
   if (info_.unique && hasKey(k)) return;
   bool exact = false;
@@ -36,6 +37,7 @@ void NtxTree::insert(std::string_view key, uint32_t recno) {
   if (exact) return;
   pager_.touch();
   insertUp(stack_.size() - 1, 0, recno, k);
+  a.done();
 }
 
 // Puts (child, rec, key) into the page at `level` of the path, at the place
@@ -77,6 +79,7 @@ void NtxTree::insertUp(size_t level, uint32_t child, uint32_t rec, std::string_v
 
 bool NtxTree::remove(std::string_view key, uint32_t recno) {
   std::string k = normalized(key);
+  Access a(*this, true);
   KeepCursor keep(*this);
   if (!locateExact(k, recno)) return false;
   pager_.touch();
@@ -102,6 +105,7 @@ bool NtxTree::remove(std::string_view key, uint32_t recno) {
   NtxImage img = ntxDecode(pager_.node(leaf.off), ks);
   img.erase(size_t(leaf.idx));
   rebalance(stack_.size() - 1, std::move(img));
+  a.done();
   return true;
 }
 

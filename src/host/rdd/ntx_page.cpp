@@ -45,6 +45,7 @@ NtxHeader ntxParseHeader(const uint8_t* p, uint64_t fileSize, const std::string&
   const char* e = reinterpret_cast<const char*>(p + 22);
   h.keyExpr.assign(e, strnlen(e, kNtxExprBytes));
   h.unique = p[278] != 0;
+  h.changing = std::memcmp(p + kNtxChangingAt, kNtxChangingMark, 4) == 0;
   return h;
 }
 
@@ -61,6 +62,8 @@ void ntxStoreHeader(const NtxHeader& h, uint8_t* p) {
   std::memset(p + 22, 0, kNtxExprBytes);
   std::memcpy(p + 22, h.keyExpr.data(), std::min(h.keyExpr.size(), size_t(kNtxExprBytes - 1)));
   p[278] = h.unique ? 1 : 0;
+  if (h.changing) std::memcpy(p + kNtxChangingAt, kNtxChangingMark, 4);
+  else std::memset(p + kNtxChangingAt, 0, 4);
 }
 
 const char* ntxCheckNode(const uint8_t* page, const NtxHeader& h, uint64_t fileEnd) {
@@ -73,6 +76,8 @@ const char* ntxCheckNode(const uint8_t* page, const NtxHeader& h, uint64_t fileE
     if (off < lowest || off + uint32_t(itemSize) > kNtxPageSize) return "item offset";
   }
   NtxNode node{page, itemSize};
+  for (int i = 0; i < n; ++i)
+    if (node.recno(i) == 0) return "record number 0";
   bool leaf = node.child(0) == 0;
   for (int i = 0; i <= n; ++i) {
     uint32_t c = node.child(i);

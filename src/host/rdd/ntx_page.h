@@ -13,6 +13,9 @@
 //    20  u16  half of that: a page below it is refilled from a neighbour
 //    22  256  key expression, ended by a zero byte
 //   278  u8   1 for a UNIQUE index
+//  1020  4    "CHG!" while a change is under way (our mark; other writers
+//             leave the bytes zero): a file that still carries it after its
+//             writer stopped may not match its table
 // A node page starts with u16 n, the number of keys on it, then (max + 1)
 // u16 offsets of item slots inside the page, in key order. An item is u32
 // file offset of the page of smaller keys (0 on a leaf), u32 record number,
@@ -66,7 +69,11 @@ struct NtxHeader {
   int halfPage = 0;
   std::string keyExpr;
   bool unique = false;
+  bool changing = false;  // the mark at 1020
 };
+
+constexpr uint32_t kNtxChangingAt = 1020;
+constexpr char kNtxChangingMark[4] = {'C', 'H', 'G', '!'};
 
 // Decodes and checks page 0 against the file size; throws RddError
 // (EG_CORRUPTION) naming `path` when the header cannot describe an index.

@@ -13,6 +13,8 @@ namespace host::rdd {
 NtxPager::NtxPager(OsFile file, bool readOnly, size_t frames) : file_(std::move(file)), readOnly_(readOnly) {
   frames_.reserve(std::max<size_t>(frames, 8));
   readHeader();
+  openedChanging_ = hdr_.changing;
+  hdr_.changing = false;  // the mark is someone else's; ours is set by markChanging()
 }
 
 NtxPager::~NtxPager() {
@@ -43,7 +45,21 @@ void NtxPager::requireWritable() const {
 
 void NtxPager::touch() {
   requireWritable();
+  markChanging();
   ++hdr_.version;
+  headerDirty_ = true;
+}
+
+bool NtxPager::changingOnDisk() {
+  char m[4] = {0, 0, 0, 0};
+  return file_.readAt(kNtxChangingAt, m, 4) == 4 && std::memcmp(m, kNtxChangingMark, 4) == 0;
+}
+
+void NtxPager::markChanging() {
+  requireWritable();
+  if (hdr_.changing) return;
+  file_.writeAt(kNtxChangingAt, kNtxChangingMark, 4);
+  hdr_.changing = true;
   headerDirty_ = true;
 }
 
@@ -195,6 +211,8 @@ void NtxPager::flush() {
     if (frames_[i].off && frames_[i].dirty) dirty.push_back(int(i));
   std::sort(dirty.begin(), dirty.end(), [&](int a, int b) { return frames_[size_t(a)].off < frames_[size_t(b)].off; });
   for (int f : dirty) writeFrame(frames_[size_t(f)]);
+  // Every page is in the file: the header may now say the change is over.
+  hdr_.changing = false;
   if (headerDirty_) {
     ntxStoreHeader(hdr_, rawHeader_.data());
     file_.writeAt(0, rawHeader_.data(), kNtxPageSize);
@@ -208,6 +226,9 @@ bool NtxPager::refresh() {
   // Unsaved changes of our own win until they are flushed: the driver's
   // locks keep two writers apart, so this is a reader catching up.
   if (headerDirty_) return false;
+  if (std::memcmp(p + kNtxChangingAt, kNtxChangingMark, 4) == 0)
+    throw RddError(EG_CORRUPTION, 1012, path(),
+                   "Corruption detected: index was being changed when its writer stopped; rebuild it");
   if (ntxRd16(p + 2) == hdr_.version && ntxRd32(p + 4) == hdr_.root && ntxRd32(p + 8) == hdr_.freeList) return false;
   for (auto& f : frames_)
     if (f.off && f.dirty) return false;
@@ -216,6 +237,7 @@ bool NtxPager::refresh() {
   frames_.clear();
   head_ = tail_ = lastFrame_ = -1;
   readHeader();
+  hdr_.changing = false;
   return true;
 }
 

@@ -28,8 +28,17 @@ class NtxPager {
   bool readOnly() const { return readOnly_; }
   NtxHeader& header() { return hdr_; }
   const NtxHeader& header() const { return hdr_; }
-  // Marks the header changed and moves the version on (once per change).
+  // Marks the header changed and moves the version on (once per change);
+  // the first change since the last flush marks the file on disk first.
   void touch();
+  // Puts the "being changed" mark into the file now, before any page of a
+  // change (or the table record it follows) is written; flush() clears it.
+  void markChanging();
+  // The file carried the mark when it was opened: a writer stopped mid-change.
+  bool openedChanging() const { return openedChanging_; }
+  // Whether the file carries the mark now.
+  bool changingOnDisk();
+  OsFile& file() { return file_; }
 
   // A checked node page.
   NtxNode node(uint32_t off);
@@ -45,7 +54,9 @@ class NtxPager {
   // Writes changed pages and the header.
   void flush();
   // Re-reads the header; when another user's change moved the version,
-  // drops the pages this process has not changed. True when it moved.
+  // drops the pages this process has not changed. True when it moved. A
+  // mark of another writer's change means that writer stopped in the middle
+  // (the caller holds the index lock): RddError(EG_CORRUPTION).
   bool refresh();
   [[noreturn]] void corrupt(const char* why) const;
 
@@ -73,6 +84,7 @@ class NtxPager {
   NtxHeader hdr_;
   std::vector<uint8_t> rawHeader_;
   bool headerDirty_ = false;
+  bool openedChanging_ = false;
   bool freeChecked_ = false;
   uint64_t fileEnd_ = 0;
   std::vector<Frame> frames_;

@@ -138,12 +138,14 @@ uint32_t NtxTree::stepBackward() {
 }
 
 uint32_t NtxTree::first() {
+  Access a(*this, false);
   stack_.clear();
   leftmostFrom(pager_.header().root);
   return settleForward();
 }
 
 uint32_t NtxTree::last() {
+  Access a(*this, false);
   stack_.clear();
   rightmostFrom(pager_.header().root);
   return settleBackward();
@@ -164,6 +166,7 @@ bool NtxTree::resync(bool forward, uint32_t& out) {
 
 uint32_t NtxTree::next() {
   if (!positioned_) return 0;
+  Access a(*this, false);
   uint32_t r = 0;
   if (!pathValid_ && resync(true, r)) return r;
   return stepForward();
@@ -171,12 +174,14 @@ uint32_t NtxTree::next() {
 
 uint32_t NtxTree::prev() {
   if (!positioned_) return 0;
+  Access a(*this, false);
   uint32_t r = 0;
   if (!pathValid_ && resync(false, r)) return r;
   return stepBackward();
 }
 
 uint32_t NtxTree::seek(std::string_view key, bool& found) {
+  Access a(*this, false);
   std::string_view k = key.substr(0, size_t(info_.keySize));
   descend(Bound::Prefix, k, 0, nullptr);
   settleForward();
@@ -198,15 +203,21 @@ bool NtxTree::locateExact(const std::string& key, uint32_t recno) {
   return false;
 }
 
-bool NtxTree::locate(std::string_view key, uint32_t recno) { return locateExact(normalized(key), recno); }
+bool NtxTree::locate(std::string_view key, uint32_t recno) {
+  Access a(*this, false);
+  return locateExact(normalized(key), recno);
+}
 
 void NtxTree::refresh() {
+  // In shared use every operation catches up under the lock already.
+  if (shared_) return;
   if (pager_.refresh()) pathValid_ = false;
 }
 
 void NtxTree::flush() { pager_.flush(); }
 
 uint64_t NtxTree::keyCount() {
+  Access a(*this, false);
   uint64_t total = 0;
   std::unordered_set<uint32_t> seen;
   std::vector<std::pair<uint32_t, size_t>> todo{{pager_.header().root, 0}};

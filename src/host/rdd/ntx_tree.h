@@ -37,7 +37,30 @@ class NtxTree final : public NtxIndex {
   void flush() override;
   uint64_t keyCount() override;
 
+  void setShared(bool on) override { shared_ = on; }
+  void beginChange() override;
+  void endChange(bool completed = true) override;
+  bool interrupted() override;
+
  private:
+  // Holds the index lock for one operation in shared use (see ntx_share.cpp).
+  class Access {
+   public:
+    Access(NtxTree& t, bool write);
+    ~Access();
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+    // Writes a change through before the lock goes.
+    void done();
+
+   private:
+    NtxTree& t_;
+    bool write_;
+    bool active_;         // shared use
+    bool outer_ = false;  // the operation that took the lock
+  };
+  void lockFile(bool write);
+  void unlockFile();
   // One step of the path from the root: for pages above the cursor, the
   // child taken; for the last page, the item the cursor is on.
   struct Step {
@@ -85,6 +108,8 @@ class NtxTree final : public NtxIndex {
   NtxInfo info_;
   std::string path_;
   std::vector<Step> stack_;
+  bool shared_ = false;
+  int lockDepth_ = 0;
   bool positioned_ = false;
   bool pathValid_ = false;
   std::string curKey_;

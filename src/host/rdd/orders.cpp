@@ -52,12 +52,22 @@ void WorkArea::addIndex(const std::string& hostPath) {
     throw RddError(EG_LIMIT, 1027, hostPath, "Limit exceeded: too many indexes");
   Order o;
   o.ntx = NtxIndex::open(hostPath, readOnly_);
+  o.ntx->setShared(shared_);
   const NtxInfo& info = o.ntx->info();
   o.keyText = info.keyExpr;
   o.size = info.keySize;
   o.dec = info.keyDec;
   o.key = owner_.runtime().compileBlock(o.keyText);
   noteRawKey(o);
+  if (o.ntx->interrupted()) {
+    // A writer stopped in the middle of a change: the index may not match
+    // the table. With the table to ourselves it is built again; otherwise
+    // it must not answer wrongly.
+    if (shared_ || readOnly_)
+      throw RddError(EG_CORRUPTION, 1012, hostPath,
+                     "Corruption detected: index was being changed when its writer stopped; rebuild it");
+    rebuild(o);
+  }
   orders_.push_back(std::move(o));
   if (!order_) order_ = 1;
   goTop();
@@ -97,6 +107,7 @@ void WorkArea::createIndex(const std::string& hostPath, const std::string& keyTe
   orders_.clear();
   Order o;
   o.ntx = NtxIndex::create(hostPath, info, std::move(keys));
+  o.ntx->setShared(shared_);
   o.key = std::move(key);
   o.keyText = keyText;
   o.size = info.keySize;
@@ -115,36 +126,32 @@ void WorkArea::clearIndexes() {
   synced_ = false;
 }
 
+// Builds an order's file afresh from the table: a new file renamed over the
+// old one, so that a crash leaves one or the other.
+void WorkArea::rebuild(Order& o) {
+  uint32_t count = table_->recCount();
+  std::vector<std::pair<std::string, uint32_t>> keys;
+  keys.reserve(count);
+  {
+    AreaGuard g(owner_, number_);
+    for (uint32_t r = 1; r <= count; ++r) {
+      load(r);
+      if (eof_) break;
+      keys.emplace_back(keyOf(o), r);
+    }
+  }
+  std::unique_ptr<NtxIndex> fresh = NtxIndex::create(o.ntx->path(), o.ntx->info(), std::move(keys));
+  fresh->setShared(shared_);
+  // What the old one still writes goes to the file the rename replaced.
+  o.ntx = std::move(fresh);
+}
+
 void WorkArea::reindex() {
   flush();
   if (readOnly_) throw RddError(EG_READONLY, 1025, table_->path(), "Write not allowed");
   // Others would be reading the pages while they are rewritten.
   if (shared_) throw RddError(EG_SHARED, 1023, table_->path(), "Exclusive required");
-  uint32_t count = table_->recCount();
-  for (auto& o : orders_) {
-    NtxInfo info = o.ntx->info();
-    std::string path = o.ntx->path();
-    std::vector<std::pair<std::string, uint32_t>> keys;
-    keys.reserve(count);
-    {
-      AreaGuard g(owner_, number_);
-      for (uint32_t r = 1; r <= count; ++r) {
-        load(r);
-        if (eof_) break;
-        keys.emplace_back(keyOf(o), r);
-      }
-    }
-    o.ntx.reset();
-    try {
-      o.ntx = NtxIndex::create(path, info, std::move(keys));
-    } catch (const RddError&) {
-      // An order without its file must not stay in the list.
-      std::erase_if(orders_, [](const Order& x) { return !x.ntx; });
-      order_ = 0;
-      synced_ = false;
-      throw;
-    }
-  }
+  for (auto& o : orders_) rebuild(o);
   order_ = orders_.empty() ? 0 : 1;
   synced_ = false;
   goTop();

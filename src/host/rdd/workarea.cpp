@@ -93,10 +93,9 @@ uint32_t WorkArea::lastRec() {
   return table_->recCount();
 }
 
+// Indexes catch up by themselves under their lock at every operation.
 void WorkArea::refreshShared() {
-  if (!shared_) return;
-  table_->refresh();
-  for (auto& o : orders_) o.ntx->refresh();
+  if (shared_) table_->refresh();
 }
 
 int WorkArea::fieldCount() const { return table_ ? int(table_->fields().size()) : 0; }
@@ -217,6 +216,9 @@ void WorkArea::dropAppended() {
 void WorkArea::flush() {
   if (!table_ || !dirty_) return;
   std::vector<std::string> now = allKeys();
+  // Each index is marked as being changed (and locked, in shared use) before
+  // the record reaches the table, so a crash in between leaves it marked.
+  ChangeBracket bracket(orders_);
   table_->write(recno_, rec_.data());
   for (size_t i = 0; i < orders_.size(); ++i) {
     NtxIndex& x = *orders_[i].ntx;
@@ -227,9 +229,34 @@ void WorkArea::flush() {
       x.insert(now[i], recno_);
     }
   }
+  bracket.complete();
   if (!orders_.empty()) synced_ = false;
   dirty_ = appended_ = false;
   oldKeys_.clear();
+}
+
+WorkArea::ChangeBracket::ChangeBracket(std::vector<Order>& orders) : orders_(orders) {
+  for (; begun_ < orders_.size(); ++begun_) orders_[begun_].ntx->beginChange();
+}
+
+void WorkArea::ChangeBracket::complete() {
+  while (begun_ > 0) orders_[--begun_].ntx->endChange(true);
+}
+
+WorkArea::ChangeBracket::~ChangeBracket() {
+  while (begun_ > 0) {
+    try {
+      orders_[--begun_].ntx->endChange(false);
+    } catch (...) {
+    }
+  }
+}
+
+void WorkArea::markOrdersChanging() {
+  for (auto& o : orders_) {
+    o.ntx->beginChange();
+    o.ntx->endChange();
+  }
 }
 
 void WorkArea::commit() {
@@ -244,6 +271,7 @@ void WorkArea::zap() {
   if (readOnly_) throw RddError(EG_READONLY, 1025, table_->path(), "Write not allowed");
   if (shared_) throw RddError(EG_SHARED, 1023, table_->path(), "Exclusive required");
   dirty_ = appended_ = false;
+  markOrdersChanging();
   table_->zap(today());
   if (memo_) memo_->zap();
   reindex();
@@ -254,6 +282,8 @@ void WorkArea::pack() {
   if (readOnly_) throw RddError(EG_READONLY, 1025, table_->path(), "Write not allowed");
   if (shared_) throw RddError(EG_SHARED, 1023, table_->path(), "Exclusive required");
   flush();
+  // Until the indexes are rebuilt they point at the old record numbers.
+  markOrdersChanging();
   table_->pack([](uint32_t, const char* r) { return r[0] != '*'; }, today());
   reindex();
   goTop();

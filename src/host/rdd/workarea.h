@@ -144,6 +144,22 @@ class WorkArea {
   BlockRef locateFor, locateWhile;
 
  private:
+  // Brackets the write of one record with beginChange/endChange on every order.
+  class ChangeBracket {
+   public:
+    explicit ChangeBracket(std::vector<Order>& orders);
+    ~ChangeBracket();
+    ChangeBracket(const ChangeBracket&) = delete;
+    ChangeBracket& operator=(const ChangeBracket&) = delete;
+    void complete();
+
+   private:
+    std::vector<Order>& orders_;
+    size_t begun_ = 0;
+  };
+  void markOrdersChanging();
+  void rereadCurrent();
+  void rebuild(Order& o);
   void load(uint32_t recno);
   void loadPhantom();
   void afterMove();
