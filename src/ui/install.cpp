@@ -6,6 +6,7 @@
 #include "ui/fields.h"
 #include "ui/getvar.h"
 #include "ui/memo.h"
+#include "ui/memoimp.h"
 #include "ui/menu.h"
 #include "ui/tagfld.h"
 
@@ -19,6 +20,7 @@ void installUi(host::Runtime& rt) {
   installFields(rt);
   installTagFld(rt);
   installMemo(rt);
+  installMemoImp(rt);
 }
 
 }  // namespace vexor

@@ -237,17 +237,21 @@ void reportFailure(host::Runtime& rt, const std::string& why) {
 // Ctrl-W: the text with hard line ends to the variable, or to the field under a record lock.
 bool writeBack(host::Runtime& rt, State& st) {
   std::string hard = hardcr(rt, st.text);
-  if (st.isVar) {
-    setMv(rt, st.name, host::Value(hard));
-    return true;
-  }
+  if (!st.isVar) return storeInField(rt, st.name, hard);
+  setMv(rt, st.name, host::Value(hard));
+  return true;
+}
+
+}  // namespace
+
+bool storeInField(host::Runtime& rt, const std::string& field, const std::string& text) {
   host::Value locked = rt.call("KV_RECLOCK", {host::Value(2)});
   bool written = false;
   std::string why = "The record is locked by another user.";
   if (locked.isLogical() && locked.logical()) {
     try {
       host::Runtime::SilentErrors quiet(rt);
-      rt.assign(st.name, host::Value(hard));
+      rt.assign(field, host::Value(text));
       callIf(rt, "DBCOMMIT");
       written = true;
     } catch (const host::SilencedError& e) {
@@ -258,8 +262,6 @@ bool writeBack(host::Runtime& rt, State& st) {
   if (!written) reportFailure(rt, why);
   return written;
 }
-
-}  // namespace
 
 void editPass(host::Runtime& rt, State& st) {
   auto& kb = keys(rt);

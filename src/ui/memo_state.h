@@ -63,6 +63,10 @@ void drawHelpLine(host::Runtime& rt, const State& st);
 // One edit pass: edits until Esc is confirmed or the text is written back.
 void editPass(host::Runtime& rt, State& st);
 
+// The text to a field under a record lock, the record unlocked afterwards;
+// a refused lock or a failed write is reported and gives false.
+bool storeInField(host::Runtime& rt, const std::string& field, const std::string& text);
+
 // Binds `key` to the system routine `routine` (called with the hot key's
 // procedure, line and variable), or unbinds it when routine is empty.
 void bindKey(host::Runtime& rt, int key, const char* routine);

@@ -37,8 +37,6 @@ host::Value _kvuse2(host::Runtime& rt, host::Args& args) {
   return host::Value(2);
 }
 
-namespace {
-
 std::vector<std::string> matches(host::Runtime& rt, const std::string& pattern) {
   host::Value n = rt.call("ADIR", {host::Value(pattern)});
   int count = n.isNum() ? int(n.num()) : 0;
@@ -50,6 +48,8 @@ std::vector<std::string> matches(host::Runtime& rt, const std::string& pattern) 
     if (v.isChar()) out.push_back(v.str());
   return out;
 }
+
+namespace {
 
 // The picker's row, 0 when the user left it.
 int pick(host::Runtime& rt, const std::vector<std::string>& names, bool table) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/runtime.h"
 
@@ -19,6 +20,8 @@ std::string pathPart(std::string_view name);
 // KV_DBSEL(alias): selects the area of an open alias.
 host::Value kv_dbsel(host::Runtime& rt, host::Args& args);
 bool selectAlias(host::Runtime& rt, std::string_view alias);
+// The names of the files ADIR finds for a DOS pattern.
+std::vector<std::string> matches(host::Runtime& rt, const std::string& pattern);
 
 void installWorkArea(host::Runtime& rt);
 

@@ -268,4 +268,15 @@ TEST_F(Memo, AFailedWriteKeepsTheTextInTheEditor) {
   EXPECT_GE(uitest::rowOf(again, "F1=Help CTRL-W=Save ESC=Abort"), 0) << again.screen();
 }
 
+// The error screen's E opens the failing program at the failing line; the program saved runs.
+TEST_F(Memo, ErrorChoiceEOpensTheFailingLine) {
+  put("HELLO.PRG", "PUBLIC done\r\nx := 1/0\r\ndone := .T.\r\n");
+  harness::Session s("DO hello{Enter}{Wait}E{Wait}{Ctrl-Y}{Ctrl-W}{Wait}DO hello{Enter}{Wait}", in());
+  s.run();
+  EXPECT_EQ(file("HELLO.PRG"), "PUBLIC done\r\ndone := .T.\r\n\x1A");
+  Value* done = s.var("DONE");
+  ASSERT_NE(done, nullptr);
+  EXPECT_TRUE(done->isLogical() && done->logical());
+}
+
 }  // namespace
