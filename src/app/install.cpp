@@ -7,6 +7,7 @@
 #include "host/lib/install.h"
 #include "host/prg/install.h"
 #include "host/rdd/install.h"
+#include "host/report/install.h"
 #include "host/term/install.h"
 #include "lifecycle/install.h"
 
@@ -17,6 +18,7 @@ void installAll(host::Runtime& rt) {
   dos::install(rt);
   host::lib::install(rt);
   host::rdd::install(rt);
+  host::report::install(rt);
   host::term::install(rt);
   host::interact::install(rt);
   host::prg::install(rt);

@@ -5,6 +5,7 @@
 
 #include "nav_fixture_test.h"
 #include "prompt/dispatch.h"
+#include "report/form_files.h"
 
 namespace {
 
@@ -237,6 +238,28 @@ TEST_F(Data, TypeShowsTheFileAndCopiesIt) {
   auto t = run("TYPE nothere.txt");
   EXPECT_FALSE(syntaxError(*t));
   EXPECT_NE(t->screen().find("Open error"), std::string::npos) << t->screen();
+}
+
+// REPORT FORM and LABEL FORM hand their clauses to the engines.
+TEST_F(Data, ReportAndLabelFormsFromThePrompt) {
+  custTable();
+  reporttest::FrmBuilder f;
+  f.page(30, 60, 0, 0).column(10, false, 0, "NAME", "Name").column(3, true, 0, "AGE", "Age");
+  tmp.write("WORK/AGES.FRM", f.b);
+  tmp.write("WORK/NAMES.LBL", reporttest::lblFile(1, 6, 0, 0, 1, 2, {"NAME"}));
+  tmp.write("WORK/BAD.FRM", f.b.substr(0, 1000));
+  auto s = run("USE cust\nREPORT FORM ages FOR AGE > 35 TO FILE r1.txt HEADING 'Old ' + 'ones'\n"
+               "GO TOP\nREPORT FORM ages WHILE AGE > 35 TO FILE r2.txt SUMMARY\n"
+               "GO TOP\nLABEL FORM names NEXT 3 TO FILE out.txt\nREPORT FORM bad TO FILE r3.txt\nREPORT FORM ages SUMMARY");
+  EXPECT_EQ(s->file("r1.txt"), "\r\n           Old ones\r\nPage No.     1\r\n01/01/26\r\n\r\nName       Age\r\n\r\n"
+                               "Bob         40\r\nCid         50\r\n*** Total ***\r\n            90");
+  EXPECT_EQ(s->file("r2.txt"), "\r\nPage No.     1\r\n01/01/26\r\n\r\nName       Age\r\n\r\n*** Total ***\r\n            40");
+  EXPECT_EQ(s->file("out.txt"), "\r\nBob    Ann\r\nCid");
+  EXPECT_FALSE(std::filesystem::exists(tmp / "WORK/r3.txt"));
+  std::string screen = s->screen();
+  EXPECT_NE(screen.find("Read error"), std::string::npos) << screen;
+  // SUMMARY without TO is no form of the command.
+  EXPECT_TRUE(syntaxError(*s));
 }
 
 TEST_F(Data, InkeyTesterShowsEachCodeAndEscClosesIt) {
