@@ -74,6 +74,8 @@ After chain(host::Runtime& rt) {
     saveScreenForm(rt);
   } else if (is("REST") && (startsWith(ucmd2, "FROM") || startsWith(ucmd2, "SCRE"))) {
     restoreForm(rt);
+  } else if (is("HELP ")) {
+    kvDo(rt, "_KVHELP");
   } else if (alltrim(cmd).empty()) {
     // nothing to do, and no error
   } else if (family(kDisplayFamily) || first == '/') {

@@ -12,5 +12,6 @@ constexpr int CtrlA = 1, CtrlB = 2, CtrlC = 3, CtrlD = 4, CtrlE = 5, CtrlF = 6, 
 constexpr int CtrlL = 12, CtrlN = 14, CtrlQ = 17, CtrlS = 19, CtrlT = 20, CtrlU = 21, CtrlV = 22;
 constexpr int CtrlW = 23, CtrlX = 24, CtrlY = 25, CtrlZ = 26;
 constexpr int CtrlEnter = 10;
+constexpr int F1 = 28;
 
 }  // namespace host::interact::key

@@ -2,8 +2,10 @@
 #include "host/interact/ui.h"
 
 #include <string>
+#include <vector>
 
 #include "host/core/memvar.h"
+#include "host/interact/keys.h"
 #include "host/term/terminal.h"
 
 namespace host::interact {
@@ -53,12 +55,18 @@ int readKey(Runtime& rt, std::string_view readVar) {
   t.refresh(true);
   int k = t.keyboard().inkey(0);
   Value b = t.keyboard().keyBlock(k);
-  if (!b.isBlock()) return k;
+  // F1 with no key of its own calls the program's HELP procedure when it has one.
+  bool help = !b.isBlock() && k == key::F1 && rt.routines().find("HELP");
+  if (!b.isBlock() && !help) return k;
   // A hot key runs its block and gives the caller a turn to see what it did
   // (a CLEAR GETS, a stuffed key) before the next key is read.
   Frame* f = rt.stack().at(0);
-  rt.evalBlock(b.block(), {Value(f ? f->procName : std::string()), Value(f ? f->line : 0),
-                           Value(std::string(readVar))});
+  std::vector<Value> args = {Value(f ? f->procName : std::string()), Value(f ? f->line : 0),
+                             Value(std::string(readVar))};
+  if (help)
+    rt.call("HELP", args);
+  else
+    rt.evalBlock(b.block(), args);
   return 0;
 }
 
