@@ -107,6 +107,13 @@ void readEntries(host::Runtime& rt, const std::vector<Value>& entries) {
   setMv(rt, "GETLIST", Value::array());
 }
 
+Value askValue(host::Runtime& rt, int row, int col, const std::string& name, const Value& preset,
+               const std::string& picture) {
+  declarePrivate(rt, name, preset);
+  readEntries(rt, {varGet(rt, row, col, name, picture)});
+  return mv(rt, name);
+}
+
 void HotKeys::bind(int key, std::string_view routine) {
   auto& kb = host::term::terminal(rt_).keyboard();
   Value block(rt_.compileBlock("{|p, l, v| " + std::string(routine) + "(p, l, v)}"));

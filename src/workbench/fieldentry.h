@@ -20,6 +20,10 @@ host::Value varGet(host::Runtime& rt, int row, int col, const std::string& name,
 // READMODAL over the entries; GETLIST holds them meanwhile. The key that ended it is LASTKEY().
 void readEntries(host::Runtime& rt, const std::vector<host::Value>& entries);
 
+// One entry on a private variable `name` preset to `preset`, READ at once; the value it holds after.
+host::Value askValue(host::Runtime& rt, int row, int col, const std::string& name, const host::Value& preset,
+                     const std::string& picture);
+
 // SETKEY(key, {|p, l, v| routine(p, l, v)}) keeping the binding it replaces;
 // the destructor puts every replaced binding back.
 class HotKeys {

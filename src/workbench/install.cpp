@@ -1,6 +1,7 @@
 // Registration of the routines of the database workbench.
 #include "workbench/install.h"
 
+#include "workbench/browse_install.h"
 #include "workbench/dbfile.h"
 #include "workbench/dbindex.h"
 #include "workbench/editcmd.h"
@@ -23,6 +24,8 @@ void installWorkbench(host::Runtime& rt) {
   installVirtualRecord(rt);
   installEditCommands(rt);
   installQuery(rt);
+  installBrowser(rt);
+  installBrowserMenus(rt);
 }
 
 }  // namespace vexor
