@@ -248,11 +248,13 @@ void paintFrame(Browser& b) {
   columnLines(b);
   headings(b);
   ui::useEntry(rt, 2);
-  sayAt(rt, 20, 2, "AREA " + ui::strN(long(rt.call("SELECT").num()), 3) + " File Name ");
-  sayAt(rt, 21, 2, "Selected Index Key ");
+  const std::string area = "AREA " + ui::strN(long(rt.call("SELECT").num()), 3) + " File Name ";
+  const std::string key = "Selected Index Key ";
+  sayAt(rt, 20, 2, area);
+  sayAt(rt, 21, 2, key);
   ui::useEntry(rt, 5);
-  sayAt(rt, 20, 26, rt.call("ALIAS").str());
-  sayAt(rt, 21, 21, rt.call("INDEXKEY", {Value(0)}).str().substr(0, 56));
+  sayAt(rt, 20, 2 + int(area.size()), rt.call("ALIAS").str());
+  sayAt(rt, 21, 2 + int(key.size()), rt.call("INDEXKEY", {Value(0)}).str().substr(0, 56));
   menuBar(b);
 }
 
