@@ -3,7 +3,6 @@
 
 #include "prompt/batch.h"
 #include "prompt/dispatch.h"
-#include "prompt/program_commands.h"
 #include "prompt/windows.h"
 
 namespace vexor {
@@ -12,7 +11,6 @@ void installDispatch(host::Runtime& rt) {
   installDispatcher(rt);
   installBatch(rt);
   installWindows(rt);
-  installProgramCommands(rt);
 }
 
 }  // namespace vexor

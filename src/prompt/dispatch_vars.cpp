@@ -6,7 +6,6 @@
 #include "lifecycle/xbase.h"
 #include "prompt/dispatch_forms.h"
 #include "prompt/history.h"
-#include "prompt/program_commands.h"
 #include "prompt/syntax.h"
 
 namespace vexor {
@@ -38,16 +37,7 @@ void restartSystem(host::Runtime& rt) {
 void clearForm(host::Runtime& rt) {
   std::string u = mvStr(rt, "_K_V_UCMD2");
   auto has = [&](const char* w) { return u.find(w) != std::string::npos; };
-  if (inProgramLine(rt) && (has("ALL") || has("MEMO"))) {
-    // A program goes on with its next line; DO then finds the system's
-    // variables gone, warns and restarts (a BREAK here would leave the
-    // prompt running without them).
-    if (has("ALL")) {
-      discardSession(rt);
-    } else {
-      rt.memvars().clear();
-    }
-  } else if (has("ALL")) {
+  if (has("ALL")) {
     restartSystem(rt);
   } else if (has("SCRE")) {
     clearScreen(rt);

@@ -96,10 +96,10 @@ TEST_F(Loading, DirectivesDefineIncludeAndChooseLines) {
     const char* what;
   } cases[] = {
       {"#include \"nofile.ch\"\n", "line 1: cannot open #include file nofile.ch"},
-      {"x := 1\n#define F(a) a\n", "line 2: #define with parameters"},
+      {"x := 1\n#define F(a\n", "line 2: #define F( needs its )"},
       {"#ifdef X\n", "line 1: #endif missing"},
       {"#endif\n", "line 1: #endif without"},
-      {"\n#pragma once\n", "line 2: #pragma is not supported"},
+      {"\n#pragma once\n", "line 2: #pragma is not a directive"},
   };
   for (const auto& c : cases) {
     host::ErrorRef e = errorOf(c.source);

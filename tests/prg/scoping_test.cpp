@@ -93,9 +93,6 @@ TEST_F(Scoping, StaticsKeepTheirValuesBetweenCalls) {
 TEST_F(Scoping, ReferencesSurviveTheCalleeReleasingTheVariable) {
   // The callee releases the caller's variable its parameter points at: the
   // write-back must not touch the freed variable.
-  host::prg::setCommandHook(rt, [](host::Runtime& r, const std::string& line) {
-    if (line.rfind("RELEASE ", 0) == 0) r.memvars().release(line.substr(8));
-  });
   EXPECT_EQ(program("PROCEDURE T\nPRIVATE victim := 1\nDO Drop WITH victim\nRETURN\n"
                     "PROCEDURE Drop\nPARAMETERS p\nRELEASE victim\nPRIVATE pad1, pad2, pad3, pad4\np := 99\n"),
             "U:NIL");

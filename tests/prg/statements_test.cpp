@@ -107,26 +107,4 @@ TEST_F(Statements, DoPassesVariablesByReference) {
   for (const auto& c : cases) EXPECT_EQ(program(c.source), c.want) << c.source;
 }
 
-TEST_F(Statements, CommandLinesReachTheHook) {
-  std::vector<std::string> seen;
-  host::prg::setCommandHook(rt, [&](host::Runtime& r, const std::string& line) {
-    seen.push_back(line);
-    // The interpreter runs in the program's context: its privates are visible.
-    if (line.rfind("SHOW ", 0) == 0) out += "\n" + host::displayText(r.eval(line.substr(5)), r.sets());
-  });
-  EXPECT_EQ(program("PRIVATE cName := 'cust'\nUSE customer INDEX custname && open it\n"
-                    "REPLACE name WITH ;\n  'x'\nSHOW cName\nCLEAR\nUSE (cName)\n@ 1, 2 SAY 'hi'\nRETURN 1"),
-            "N:1|cust");
-  std::vector<std::string> want{"USE customer INDEX custname", "REPLACE name WITH 'x'", "SHOW cName", "CLEAR",
-                                "USE (cName)", "@ 1, 2 SAY 'hi'"};
-  EXPECT_EQ(seen, want);
-}
-
-TEST_F(Statements, CommandLineWithoutInterpreterRaisesAnError) {
-  EXPECT_EQ(program("USE customer\nRETURN 1"), "E:30/0");
-  // With an error block that asks for the default, the program goes on.
-  rt.setErrorBlock(prgtest::block([](host::Runtime&, host::Args&) { return host::Value(false); }));
-  EXPECT_EQ(program("USE customer\nRETURN 1"), "N:1");
-}
-
 }  // namespace

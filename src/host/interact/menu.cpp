@@ -67,7 +67,13 @@ Value fnMenuTo(Runtime& rt, Args& a) {
   if (n == 0) return store(0);
   int cur = 0;
   if (block.isBlock()) {
-    Value start = rt.evalBlock(block.block(), {});
+    // MENU TO may name a variable that does not exist yet: it starts on the first prompt.
+    Value start;
+    try {
+      Runtime::SilentErrors quiet(rt);
+      start = rt.evalBlock(block.block(), {});
+    } catch (const SilencedError&) {
+    }
     if (start.isNum() && start.num() >= 1 && start.num() <= n) cur = int(start.num()) - 1;
   }
   auto& t = term::terminal(rt);

@@ -40,7 +40,7 @@ size_t assignmentEq(const Tokens& t) {
 }
 
 // A line of this shape can only be meant as an expression, so a fault in
-// it is a syntax error rather than a command for the interpreter.
+// it is a syntax error rather than an unknown command.
 bool expressionShape(const Tokens& t) {
   Tok k0 = t[0].kind, k1 = t[1].kind;
   if (k0 == Tok::Inc || k0 == Tok::Dec || k0 == Tok::LParen) return true;
@@ -48,12 +48,7 @@ bool expressionShape(const Tokens& t) {
   if (isAssignOp(k1) || k1 == Tok::Inc || k1 == Tok::Dec || k1 == Tok::LBracket || k1 == Tok::Colon ||
       k1 == Tok::Arrow)
     return true;
-  // name(...) is a call; "USE (file)", with a blank before the parenthesis, is a command.
-  return k0 == Tok::Ident && k1 == Tok::LParen && t[1].pos == t[0].pos + t[0].text.size();
-}
-
-bool spacedParen(const Tokens& t) {
-  return t[0].kind == Tok::Ident && t[1].kind == Tok::LParen && t[1].pos > t[0].pos + t[0].text.size();
+  return k0 == Tok::Ident && k1 == Tok::LParen;
 }
 
 }  // namespace
@@ -133,27 +128,21 @@ StmtPtr Compiler::expressionOrCommand(const SourceLine& l) {
     s->e = expr(l.text.substr(0, p) + ":=" + l.text.substr(p + 1), l.line);
     return s;
   }
-  auto command = [&] {
-    auto s = std::make_unique<CommandStmt>(l.line);
-    s->text = l.text;
-    return s;
-  };
-  if (spacedParen(t)) return command();
-  bool shape = expressionShape(t);
-  bool loneMacro = t[0].kind == Tok::Macro && t[1].kind == Tok::End;
-  if (!shape || loneMacro) {
-    // A bare word (CLEAR, SKIP) or anything the expression language cannot
-    // read is a command; so is an expression without effects, which the
-    // interpreter shows or ignores as it does at the prompt.
+  // The preprocessor has turned every command it knows into calls: what is
+  // left must be an expression. A lone word or a line the expression
+  // language cannot read is a command nobody defined.
+  bool loneWord = t[0].kind == Tok::Ident && t[1].kind == Tok::End;
+  if (loneWord || !expressionShape(t)) {
     try {
       expr::CompiledRef c = expr::compile(l.text, scope());
-      if (!c->root->effects || loneMacro) return command();
-      auto s = std::make_unique<ExprStmt>(l.line);
-      s->e = std::move(const_cast<expr::Compiled&>(*c).root);
-      return s;
+      if (!loneWord) {
+        auto s = std::make_unique<ExprStmt>(l.line);
+        s->e = std::move(const_cast<expr::Compiled&>(*c).root);
+        return s;
+      }
     } catch (const expr::CompileError&) {
-      return command();
     }
+    fault(l.line, "unknown command \"" + l.text + "\"");
   }
   auto s = std::make_unique<ExprStmt>(l.line);
   s->e = expr(l.text, l.line);

@@ -1,4 +1,4 @@
-// Executing statements: control flow, sequences, loops, and the lines handed to the command interpreter.
+// Executing statements: control flow, sequences, loops, TEXT, DO and SET PROCEDURE.
 #include <algorithm>
 
 #include "host/core/memvar.h"
@@ -48,21 +48,6 @@ Flow runBody(Runtime& rt, Activation& a, const Body& body) {
 Flow ExprStmt::exec(Runtime& rt, Activation&) const {
   Value tmp;
   e->ref(rt, tmp);
-  return Flow::Next;
-}
-
-Flow CommandStmt::exec(Runtime& rt, Activation&) const {
-  PrgState& st = rt.ext<PrgState>();
-  if (!st.hook) {
-    ErrorRef e = makeError(EG_UNSUPPORTED, 0, text);
-    e->description = "No command interpreter";
-    e->canDefault = true;
-    rt.raise(e);
-    return Flow::Next;
-  }
-  // The hook may replace itself while it runs.
-  CommandHook hook = st.hook;
-  hook(rt, text);
   return Flow::Next;
 }
 

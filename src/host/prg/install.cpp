@@ -1,7 +1,8 @@
-// Registration of programs from .PRG sources: the resolver for calls by name, and PCOUNT.
+// Registration of programs from .PRG sources: the resolver for calls by name, PCOUNT, text substitution.
 #include "host/prg/install.h"
 
 #include "host/prg/state.h"
+#include "host/prg/textsubst.h"
 
 namespace host::prg {
 
@@ -17,6 +18,7 @@ void install(host::Runtime& rt) {
     PrgState& st = rt.ext<PrgState>();
     return Value(st.running.empty() ? 0 : int(st.running.back().args->size()));
   });
+  installTextSubstitution(rt);
 }
 
 }  // namespace host::prg

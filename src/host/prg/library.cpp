@@ -174,7 +174,6 @@ bool setProcedureFile(Runtime& rt, std::string_view name) {
   return true;
 }
 
-void setCommandHook(Runtime& rt, CommandHook hook) { rt.ext<PrgState>().hook = std::move(hook); }
 
 const Routine* resolveProgram(Runtime& rt, std::string_view name) {
   PrgState& st = rt.ext<PrgState>();

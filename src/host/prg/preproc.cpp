@@ -1,8 +1,7 @@
-// Source directives: simple #define constants, conditional lines and #include files.
+// Source directives: defined names, conditional lines, #include files, and lines rewritten by user commands.
 #include "host/prg/preproc.h"
 
 #include <cctype>
-#include <map>
 
 #include "host/prg/words.h"
 
@@ -11,14 +10,221 @@ namespace host::prg {
 namespace {
 
 constexpr int kMaxIncludeDepth = 16;
-constexpr int kMaxExpansions = 16;
+// Rewrites of one line, by defines and rules together, before it counts as endless.
+constexpr int kMaxRewrites = 64;
 
 bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+std::string lower(std::string_view s) {
+  std::string w(s);
+  for (char& c : w) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return w;
+}
+
+// The directive's name and the text after it.
+std::pair<std::string, std::string_view> directiveWord(std::string_view text) {
+  std::string_view rest = trimView(text.substr(1));
+  size_t n = 0;
+  while (n < rest.size() && identChar(rest[n])) ++n;
+  return {lower(rest.substr(0, n)), trimView(rest.substr(n))};
+}
+
+// The name at the start of a directive's text, and where it ends.
+std::string_view nameOf(std::string_view rest) {
+  size_t m = 0;
+  while (m < rest.size() && identChar(rest[m])) ++m;
+  return rest.substr(0, m);
+}
+
+// Text with each defined name replaced, outside quotes; a name with
+// parameters only where an argument list follows it.
+class DefineExpander {
+ public:
+  explicit DefineExpander(const std::map<std::string, Directives::Define>& d) : d_(d) {}
+
+  bool expand(std::string& text) const {
+    if (d_.empty()) return false;
+    std::string out;
+    bool changed = false;
+    PpTokens t = ppTokenize(text);
+    size_t copied = 0;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+      if (t[i].kind != PpToken::Word || (i > 0 && t[i - 1].is("&") && !t[i].spaceBefore)) continue;
+      auto it = d_.find(t[i].text);
+      if (it == d_.end()) continue;
+      const Directives::Define& def = it->second;
+      size_t end = i + 1;
+      std::string replacement = def.body;
+      if (def.function) {
+        std::vector<std::string> args;
+        if (!arguments(text, t, i + 1, args, end) || args.size() != def.params.size()) continue;
+        replacement = substitute(def, args);
+      }
+      out.append(text, copied, t[i].pos - copied);
+      out += replacement;
+      copied = t[end - 1].end;
+      i = end - 1;
+      changed = true;
+    }
+    if (changed) text = out + text.substr(copied);
+    return changed;
+  }
+
+ private:
+  // The arguments of NAME( ... ) with "(" at token `open`; `end` one past ")".
+  static bool arguments(const std::string& text, const PpTokens& t, size_t open, std::vector<std::string>& args,
+                        size_t& end) {
+    if (!t[open].is("(")) return false;
+    int depth = 0;
+    size_t from = t[open].end;
+    for (size_t k = open; k + 1 < t.size(); ++k) {
+      if (t[k].is("(") || t[k].is("[") || t[k].is("{")) ++depth;
+      if (t[k].is(")") || t[k].is("]") || t[k].is("}")) --depth;
+      if ((depth == 1 && t[k].is(",")) || depth == 0) {
+        args.emplace_back(trimView(std::string_view(text).substr(from, t[k].pos - from)));
+        from = t[k].end;
+      }
+      if (depth == 0) {
+        end = k + 1;
+        if (args.size() == 1 && args[0].empty()) args.clear();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  static std::string substitute(const Directives::Define& def, const std::vector<std::string>& args) {
+    std::string out;
+    PpTokens b = ppTokenize(def.body);
+    size_t copied = 0;
+    for (size_t k = 0; k + 1 < b.size(); ++k) {
+      if (b[k].kind != PpToken::Word) continue;
+      for (size_t p = 0; p < def.params.size(); ++p) {
+        if (b[k].text != def.params[p]) continue;
+        out.append(def.body, copied, b[k].pos - copied);
+        out += args[p];
+        copied = b[k].end;
+        break;
+      }
+    }
+    return out + def.body.substr(copied);
+  }
+
+  const std::map<std::string, Directives::Define>& d_;
+};
+
+// A string literal that names variables with "&" is substituted when it
+// runs: it becomes a call of the platform's text substitution.
+std::string substitutedTexts(const std::string& text) {
+  if (text.find('&') == std::string::npos) return text;
+  PpTokens t = ppTokenize(text);
+  std::string out;
+  size_t copied = 0;
+  for (const PpToken& tok : t) {
+    if (tok.kind != PpToken::String) continue;
+    size_t amp = tok.text.find('&');
+    bool names = false;
+    while (amp != std::string::npos && !names) {
+      names = amp + 1 < tok.text.size() && identStart(tok.text[amp + 1]);
+      amp = tok.text.find('&', amp + 1);
+    }
+    if (!names) continue;
+    out.append(text, copied, tok.pos - copied);
+    out += "__MACROTEXT(" + tok.text + ")";
+    copied = tok.end;
+  }
+  return copied == 0 ? text : out + text.substr(copied);
+}
+
+// A line rewritten by the directives until none applies.
+class LineRewriter {
+ public:
+  LineRewriter(const Directives& d, int line) : d_(d), line_(line) {}
+
+  // `from` is the command rule whose result the text is: it does not match
+  // its own result again, so "#command OPEN <x> => Open(<x>)" ends.
+  void run(std::string text, int depth, std::vector<std::string>& out, const PpRule* from = nullptr) {
+    for (int round = 0;; ++round) {
+      if (round + depth > kMaxRewrites)
+        throw DirectiveError{line_, "a #define, #command or #translate rewrites \"" + text + "\" without end"};
+      bool changed = DefineExpander(d_.defines).expand(text);
+      changed |= translate(text);
+      const PpRule* rule = nullptr;
+      if (std::optional<std::string> r = command(text, from, rule)) {
+        for (std::string& s : splitStatementText(*r)) run(std::move(s), depth + round + 1, out, rule);
+        return;
+      }
+      if (!changed) break;
+    }
+    out.push_back(substitutedTexts(text));
+  }
+
+ private:
+  static const std::vector<PpRule>* under(const std::unordered_map<std::string, std::vector<PpRule>>& m,
+                                          const std::string& key) {
+    auto it = m.find(key);
+    return it == m.end() ? nullptr : &it->second;
+  }
+
+  // A statement that assigns to a name or calls through it is not a
+  // command, whatever the name: "find := 1" keeps the variable FIND.
+  static bool assignsFirstName(const PpTokens& t) {
+    if (t[0].kind != PpToken::Word) return false;
+    for (std::string_view op : {":=", "+=", "-=", "*=", "/=", "%=", "^=", "++", "--", "->", ":"})
+      if (t[1].is(op)) return true;
+    return false;
+  }
+
+  std::optional<std::string> command(const std::string& text, const PpRule* from, const PpRule*& used) const {
+    PpTokens t = ppTokenize(text);
+    if (t[0].kind == PpToken::End || assignsFirstName(t)) return std::nullopt;
+    for (const auto* rules : {under(d_.commands, ppKey(t[0])), &d_.anyCommands}) {
+      if (!rules) continue;
+      for (auto r = rules->rbegin(); r != rules->rend(); ++r) {
+        if (&*r == from) continue;
+        if (std::optional<std::string> res = matchCommand(*r, text, t)) {
+          used = &*r;
+          return res;
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  bool translate(std::string& text) const {
+    if (d_.translates.empty() && d_.anyTranslates.empty()) return false;
+    bool changed = false;
+    for (int round = 0; round < kMaxRewrites; ++round) {
+      if (!translateOnce(text)) return changed;
+      changed = true;
+    }
+    throw DirectiveError{line_, "a #translate rewrites \"" + text + "\" without end"};
+  }
+
+  bool translateOnce(std::string& text) const {
+    PpTokens t = ppTokenize(text);
+    for (size_t at = 0; at + 1 < t.size(); ++at) {
+      for (const auto* rules : {under(d_.translates, ppKey(t[at])), &d_.anyTranslates}) {
+        if (!rules) continue;
+        for (auto r = rules->rbegin(); r != rules->rend(); ++r) {
+          if (std::optional<Translation> m = matchTranslate(*r, text, t, at)) {
+            text = text.substr(0, t[at].pos) + m->text + text.substr(t[m->end - 1].end);
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  const Directives& d_;
+  int line_;
+};
+
 class Preprocessor {
  public:
-  explicit Preprocessor(const IncludeReader& include) : include_(include) {}
+  Preprocessor(const IncludeReader& include, const Directives& base) : include_(include), d_(base) {}
 
   void run(const std::vector<SourceLine>& lines, int depth, int atLine) {
     for (const auto& l : lines) {
@@ -26,10 +232,13 @@ class Preprocessor {
       if (!l.verbatim && l.text.starts_with('#')) {
         directive(l.text, line, depth);
       } else if (active()) {
-        SourceLine out = l;
-        out.line = line;
-        if (!l.verbatim) out.text = expand(l.text);
-        out_.push_back(std::move(out));
+        if (l.verbatim) {
+          out_.push_back(SourceLine{line, l.text, true});
+          continue;
+        }
+        std::vector<std::string> texts;
+        LineRewriter(d_, line).run(l.text, 0, texts);
+        for (std::string& t : texts) out_.push_back(SourceLine{line, std::move(t), false});
       }
     }
     if (depth == 0 && !conds_.empty()) throw DirectiveError{condLine_, "#endif missing"};
@@ -44,19 +253,12 @@ class Preprocessor {
   }
 
   void directive(const std::string& text, int line, int depth) {
-    std::string_view rest = trimView(std::string_view(text).substr(1));
-    size_t n = 0;
-    while (n < rest.size() && identChar(rest[n])) ++n;
-    std::string word(rest.substr(0, n));
-    for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
-    rest = trimView(rest.substr(n));
-    size_t m = 0;
-    while (m < rest.size() && identChar(rest[m])) ++m;
-    std::string name(rest.substr(0, m));
+    auto [word, rest] = directiveWord(text);
+    std::string name(nameOf(rest));
     if (word == "ifdef" || word == "ifndef") {
       if (name.empty()) throw DirectiveError{line, "#" + word + " needs a name"};
       if (conds_.empty()) condLine_ = line;
-      bool defined = defines_.count(name) != 0;
+      bool defined = d_.defines.count(name) != 0;
       conds_.push_back(word == "ifdef" ? defined : !defined);
     } else if (word == "else") {
       if (conds_.empty()) throw DirectiveError{line, "#else without #ifdef"};
@@ -66,16 +268,10 @@ class Preprocessor {
       conds_.pop_back();
     } else if (!active()) {
       // Directives in dropped lines do not count.
-    } else if (word == "define") {
-      if (name.empty() || !identStart(name[0])) throw DirectiveError{line, "#define needs a name"};
-      if (m < rest.size() && rest[m] == '(') throw DirectiveError{line, "#define with parameters is not supported"};
-      defines_[name] = std::string(trimView(rest.substr(m)));
-    } else if (word == "undef") {
-      defines_.erase(name);
     } else if (word == "include") {
       includeFile(rest, line, depth);
     } else {
-      throw DirectiveError{line, "#" + word + " is not supported"};
+      d_.add(text, line);
     }
   }
 
@@ -89,44 +285,8 @@ class Preprocessor {
     run(splitSource(*text), depth + 1, line);
   }
 
-  // The defined words of a line replaced, outside quotes, again where a
-  // replacement holds defined words itself.
-  std::string expand(std::string text) const {
-    if (defines_.empty()) return text;
-    for (int round = 0; round < kMaxExpansions; ++round) {
-      std::string out;
-      bool changed = false;
-      for (size_t i = 0; i < text.size();) {
-        char c = text[i];
-        if (c == '"' || c == '\'') {
-          size_t end = text.find(c, i + 1);
-          end = end == std::string::npos ? text.size() : end + 1;
-          out.append(text, i, end - i);
-          i = end;
-        } else if (identStart(c) && (i == 0 || !(identChar(text[i - 1]) || text[i - 1] == '&'))) {
-          size_t e = i;
-          while (e < text.size() && identChar(text[e])) ++e;
-          auto it = defines_.find(text.substr(i, e - i));
-          if (it != defines_.end()) {
-            out += it->second;
-            changed = true;
-          } else {
-            out.append(text, i, e - i);
-          }
-          i = e;
-        } else {
-          out += c;
-          ++i;
-        }
-      }
-      text = std::move(out);
-      if (!changed) break;
-    }
-    return text;
-  }
-
   const IncludeReader& include_;
-  std::map<std::string, std::string> defines_;
+  Directives d_;
   std::vector<bool> conds_;
   int condLine_ = 0;
   std::vector<SourceLine> out_;
@@ -134,13 +294,57 @@ class Preprocessor {
 
 }  // namespace
 
-std::vector<SourceLine> preprocess(std::vector<SourceLine> lines, const IncludeReader& include) {
-  bool any = false;
-  for (const auto& l : lines) any |= !l.verbatim && l.text.starts_with('#');
-  if (!any) return lines;
-  Preprocessor p(include);
+void Directives::add(std::string_view text, int line) {
+  auto [word, rest] = directiveWord(text);
+  std::string_view nameView = nameOf(rest);
+  std::string name(nameView);
+  if (word == "define") {
+    if (name.empty() || !identStart(name[0])) throw DirectiveError{line, "#define needs a name"};
+    Define d;
+    std::string_view after = rest.substr(name.size());
+    if (after.starts_with('(')) {
+      size_t close = after.find(')');
+      if (close == std::string_view::npos) throw DirectiveError{line, "#define " + name + "( needs its )"};
+      d.function = true;
+      for (const std::string& p : splitCommas(after.substr(1, close - 1))) {
+        if (p.empty() || !identStart(p[0]) || nameOf(p).size() != p.size())
+          throw DirectiveError{line, "#define " + name + " has a parameter that is not a name"};
+        d.params.push_back(p);
+      }
+      after = after.substr(close + 1);
+    }
+    d.body = std::string(trimView(after));
+    defines[name] = std::move(d);
+  } else if (word == "undef") {
+    defines.erase(name);
+  } else if (word == "command" || word == "xcommand" || word == "translate" || word == "xtranslate") {
+    bool isCommand = word.ends_with("command");
+    PpRule r;
+    try {
+      r = parsePpRule(rest, isCommand, word[0] == 'x');
+    } catch (const std::string& what) {
+      throw DirectiveError{line, "#" + word + ": " + what};
+    }
+    auto& keyed = isCommand ? commands : translates;
+    auto& any = isCommand ? anyCommands : anyTranslates;
+    if (r.key.empty()) any.push_back(std::move(r));
+    else keyed[r.key].push_back(std::move(r));
+  } else {
+    throw DirectiveError{line, "#" + word + " is not a directive"};
+  }
+}
+
+std::vector<SourceLine> preprocess(std::vector<SourceLine> lines, const IncludeReader& include,
+                                   const Directives& base) {
+  Preprocessor p(include, base);
   p.run(lines, 0, 0);
   return p.take();
+}
+
+std::vector<std::string> preprocessLine(const Directives& d, std::string_view line) {
+  std::vector<std::string> out;
+  LineRewriter(d, 0).run(std::string(line), 0, out);
+  return out;
 }
 
 }  // namespace host::prg

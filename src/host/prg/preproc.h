@@ -1,12 +1,15 @@
-// The directives of program sources: #define, #undef, #ifdef, #ifndef, #else, #endif, #include.
+// The preprocessor of program sources: #define, #undef, #ifdef/#ifndef/#else/#endif, #include, #command, #translate.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "host/prg/pp_rule.h"
 #include "host/prg/source.h"
 
 namespace host::prg {
@@ -21,12 +24,37 @@ struct DirectiveError {
   std::string what;
 };
 
-// Applies the directives to statement lines: #define NAME [text] replaces
-// the word NAME (case-sensitive, outside quotes) in the lines after it;
-// #ifdef/#ifndef/#else/#endif keep or drop lines; #include puts in the
-// lines of another file, which take the number of the #include line.
-// Throws DirectiveError for an unknown directive, a #define with
-// parameters, an unbalanced #endif, or a file that cannot be found.
-std::vector<SourceLine> preprocess(std::vector<SourceLine> lines, const IncludeReader& include);
+// The directives in force: defined names and the rules of user commands.
+struct Directives {
+  struct Define {
+    bool function = false;            // NAME(params) text
+    std::vector<std::string> params;  // as written (case counts)
+    std::string body;
+  };
+  std::map<std::string, Define> defines;  // case counts, as the platform's #define
+  // Rules under their key; within one key the latest defined is tried first.
+  std::unordered_map<std::string, std::vector<PpRule>> commands, translates;
+  std::vector<PpRule> anyCommands, anyTranslates;  // patterns that open with a marker
+
+  // Adds one directive line ("#command ..."). Throws DirectiveError.
+  void add(std::string_view directive, int line);
+};
+
+// The platform's standard command set, read once: every program starts with it.
+const Directives& standardDirectives();
+
+// Applies the directives to statement lines. `base` holds the rules a
+// source starts with (the standard set); what the source defines comes on
+// top. #include puts in the lines of another file, which take the number of
+// the #include line. A line that a command rule rewrites into several
+// statements (";") gives a line for each. String literals that name
+// variables with "&" get substituted when they run (text substitution).
+// Throws DirectiveError for a faulty directive, an unbalanced #endif, a file
+// that cannot be found, or rules that rewrite a line without end.
+std::vector<SourceLine> preprocess(std::vector<SourceLine> lines, const IncludeReader& include,
+                                   const Directives& base = standardDirectives());
+
+// The directives' effect on one statement line, for tests: the lines it becomes.
+std::vector<std::string> preprocessLine(const Directives& d, std::string_view line);
 
 }  // namespace host::prg

@@ -1,4 +1,4 @@
-// Programs from .PRG source files: how the system plugs in its command interpreter, SET PROCEDURE, lookup.
+// Programs from .PRG source files: SET PROCEDURE, where DO finds a program, calls by name.
 #pragma once
 
 #include <functional>
@@ -8,14 +8,6 @@
 #include "host/core/runtime.h"
 
 namespace host::prg {
-
-// Runs one command line of a program (USE, REPLACE, @ ... SAY, SET ...):
-// every statement line that is not part of the language itself comes here,
-// as written, with comments removed and continuations joined. The system's
-// dispatcher installs it, so programs use the command set of the prompt.
-// Without one, a command line raises EG_UNSUPPORTED.
-using CommandHook = std::function<void(Runtime& rt, const std::string& line)>;
-void setCommandHook(Runtime& rt, CommandHook hook);
 
 // SET PROCEDURE TO name: routines of that file (".PRG" added when the name
 // has no extension; found like DO finds programs) become callable by name.
@@ -34,7 +26,10 @@ std::string findProgram(Runtime& rt, std::string_view name);
 // once and compile again when the file changes on disk; a source that does
 // not compile gives a routine that raises the syntax error (BASE/1449, the
 // file in `filename`, "line N: what" in `operation`, N in `cargo`).
-// Sources may use #define (constants), #undef, #ifdef/#ifndef/#else/#endif
-// and #include (beside the source, then under SET DEFAULT and SET PATH).
+// Sources are preprocessed with the standard command set and their own
+// directives (#define, #undef, #ifdef/#ifndef/#else/#endif, #include beside
+// the source, then under SET DEFAULT and SET PATH, #command, #translate):
+// a command line compiles into calls of the platform's routines, and one
+// that no rule turns into an expression is a compile error.
 
 }  // namespace host::prg

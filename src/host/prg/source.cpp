@@ -57,7 +57,7 @@ std::string stripComments(std::string_view line, bool& inBlock) {
 
 // Where a "[" opens a string rather than an index: not after a name, a
 // closing bracket or a closing parenthesis.
-bool bracketOpensString(const std::string& s, size_t at) {
+bool bracketOpensString(std::string_view s, size_t at) {
   size_t i = at;
   while (i > 0 && s[i - 1] == ' ') --i;
   if (i == 0) return true;
@@ -71,6 +71,15 @@ void splitStatements(std::vector<SourceLine>& out) {
   const std::string text = out.back().text;
   const int number = out.back().line;
   if (text.starts_with('#')) return;  // a directive's text is its own
+  std::vector<std::string> parts = splitStatementText(text);
+  if (parts.size() == 1 && parts[0] == text) return;
+  out.pop_back();
+  for (auto& t : parts) out.push_back(SourceLine{number, std::move(t), false});
+}
+
+}  // namespace
+
+std::vector<std::string> splitStatementText(std::string_view text) {
   std::vector<std::string> parts;
   size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -78,21 +87,18 @@ void splitStatements(std::vector<SourceLine>& out) {
     char close = c == '"' || c == '\'' ? c : c == '[' && bracketOpensString(text, i) ? ']' : '\0';
     if (close) {
       size_t end = text.find(close, i + 1);
-      if (end == std::string::npos) break;
+      if (end == std::string_view::npos) break;
       i = end;
     } else if (c == ';') {
-      parts.emplace_back(trim(std::string_view(text).substr(from, i - from)));
+      std::string_view part = trim(text.substr(from, i - from));
+      if (!part.empty()) parts.emplace_back(part);
       from = i + 1;
     }
   }
-  if (parts.empty()) return;
-  parts.emplace_back(trim(std::string_view(text).substr(from)));
-  out.pop_back();
-  for (auto& t : parts)
-    if (!t.empty()) out.push_back(SourceLine{number, std::move(t), false});
+  std::string_view last = trim(text.substr(from));
+  if (!last.empty()) parts.emplace_back(last);
+  return parts;
 }
-
-}  // namespace
 
 std::vector<SourceLine> splitSource(std::string_view text) {
   size_t eof = text.find('\x1a');

@@ -23,4 +23,8 @@ struct SourceLine {
 // The lines between a TEXT statement and ENDTEXT come through verbatim.
 std::vector<SourceLine> splitSource(std::string_view text);
 
+// The statements of one line at each ";" outside quotes, trimmed; empty
+// ones left out.
+std::vector<std::string> splitStatementText(std::string_view text);
+
 }  // namespace host::prg

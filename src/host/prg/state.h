@@ -1,4 +1,4 @@
-// Per-runtime state of programs: the command hook, the loaded source files, the routines running now.
+// Per-runtime state of programs: the loaded source files, the routines running now.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,6 @@ class PrgState : public Extension {
   // Frames still held by something outside when their routine ended lose
   // their values with the session at the latest (see releaseFrame).
   ~PrgState() override;
-  CommandHook hook;
   // Every file compiled so far, by host path.
   std::unordered_map<std::string, ModuleRef> byPath;
   // Load order, newest last: calls by name search these last, newest first.

@@ -15,14 +15,6 @@ struct ExprStmt : Stmt {
   Flow exec(Runtime& rt, Activation& a) const override;
 };
 
-// Any line that is not a statement of the language: handed to the system's
-// command interpreter as written.
-struct CommandStmt : Stmt {
-  using Stmt::Stmt;
-  std::string text;
-  Flow exec(Runtime& rt, Activation& a) const override;
-};
-
 // The lines of TEXT ... ENDTEXT, shown as they stand.
 struct TextStmt : Stmt {
   using Stmt::Stmt;

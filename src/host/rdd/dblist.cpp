@@ -70,6 +70,7 @@ Value dbList(WorkAreas& w, WorkArea& area, Args& a) {
   bool off = argFlag(a, 0, false);
   std::vector<Value> blocks;
   if (a[1].isArray()) blocks = a[1].arr()->items;
+  bool allFields = blocks.empty();
   Scope scope = Scope::fromArgs(a, 3);
   if (argFlag(a, 2, false)) {
     // ALL: every record from the top, whatever NEXT or REST say.
@@ -81,6 +82,9 @@ Value dbList(WorkAreas& w, WorkArea& area, Args& a) {
   eachRecord(w, area, scope, [&] {
     std::vector<Value> line;
     if (!off) line.push_back(Value::number(double(area.recno()), 7, 0));  // as RECNO() shows
+    // LIST without expressions shows every field.
+    if (allFields)
+      for (int i = 0; i < area.fieldCount(); ++i) line.push_back(area.getField(i));
     for (const Value& b : blocks) line.push_back(b.isBlock() ? rt.evalBlock(b.block()) : Value(std::string()));
     listLine(rt, line);
     return true;
