@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "index_check.h"
 #include "rdd_fixture.h"
 
 using namespace host;
@@ -27,24 +28,10 @@ struct SharedIndex : rddtest::RddTest {
     if (ok && withIndex) s.call("DBSETINDEX", {V(path("T.NTX"))});
     return ok;
   }
-  // Every record found under its key, and the walk in key order sees them all.
   void expectIndexMatches(const char* when) {
     rddtest::Station s;
     ASSERT_TRUE(open(s, true, true)) << when;
-    ASSERT_TRUE(s.errors.empty()) << when << ": " << s.errors[0]->description;
-    long last = s.num("LASTREC");
-    for (long r = 1; r <= last; ++r) {
-      s.call("DBGOTO", {V(r)});
-      std::string key = s.text("NAME");
-      s.call("DBSEEK", {V(key)});
-      bool found = s.flag("FOUND");
-      // Equal keys: the seek lands on the first; walk on to this record.
-      while (found && s.num("RECNO") != r && s.text("NAME") == key) s.call("DBSKIP");
-      EXPECT_EQ(s.num("RECNO"), r) << when << ": key " << key;
-    }
-    long walked = 0;
-    for (s.call("DBGOTOP"); !s.flag("EOF"); s.call("DBSKIP")) ++walked;
-    EXPECT_EQ(walked, last) << when;
+    EXPECT_EQ(rddtest::indexMismatch(s), "") << when;
   }
 };
 

@@ -181,15 +181,14 @@ bool WorkArea::appendBlank() {
     // the new record stays locked for the one who added it, as the platform does.
     OsFile& f = table_->file();
     if (!f.lock(kLockBase, 1, true)) return false;
-    try {
-      recno = table_->append(blank.data(), today());
-    } catch (...) {
-      f.unlock(kLockBase, 1);
-      throw;
-    }
-    f.unlock(kLockBase, 1);
+    struct AppendLock {
+      OsFile& f;
+      ~AppendLock() { f.unlock(kLockBase, 1); }
+    } held{f};
     unlock();
-    rlock(recno);
+    recno = table_->append(blank.data(), today());
+    // Locked before the append lock goes, so no one else gets in between.
+    if (f.lock(recordLockOffset(recno), 1, true)) locks_.push_back(recno);
   } else {
     recno = table_->append(blank.data(), today());
   }
