@@ -214,7 +214,8 @@ host::Value _kvbanner(host::Runtime& rt, host::Args&) {
       "A workbench for the xBase language",
       "",
       "Type commands and expressions at the dot prompt.",
-      "TUTOR starts the lessons; QUIT ends the session.",
+      "TUTOR starts the lessons, F1 gives help;",
+      "QUIT ends the session.",
   };
   int row = 8;
   for (const char* line : kLines) {

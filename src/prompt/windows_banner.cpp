@@ -12,7 +12,8 @@ host::Value _kvbanner_window(host::Runtime& rt, host::Args&) {
       "A workbench for the xBase language",
       "",
       "Type commands and expressions at the dot prompt.",
-      "TUTOR starts the lessons; QUIT ends the session.",
+      "TUTOR starts the lessons, F1 gives help;",
+      "QUIT ends the session.",
   };
   constexpr int kTop = 8, kLeft = 12, kBottom = 15, kRight = 67;
   std::string colour = currentColour(rt);

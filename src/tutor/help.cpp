@@ -133,7 +133,7 @@ void showHelpRecord(host::Runtime& rt) {
 
 bool findTopicHelp(host::Runtime& rt, const std::string& topic) {
   std::string word = firstWord(topic);
-  if (word.size() < 2) return false;
+  if (word.empty()) return false;
   return seekHelp(rt, "C" + word) || seekHelp(rt, "F" + word);
 }
 

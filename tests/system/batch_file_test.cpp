@@ -101,7 +101,7 @@ TEST_F(Batch, StartupFileAndCommandLineArgument) {
   harness::Session autoexec("", {.dir = tmp / "WORK"});
   autoexec.run();
   EXPECT_TRUE(has(rows(autoexec), "auto"));
-  EXPECT_FALSE(has(rows(autoexec), "TUTOR starts the lessons; QUIT ends the session."));
+  EXPECT_FALSE(has(rows(autoexec), "TUTOR starts the lessons, F1 gives help;"));
 
   // The argument wins over AUTOEXEC.KVB.
   tmp.write("WORK/FIRST.KVB", "? 'first'\r\n");

@@ -256,7 +256,7 @@ TEST_F(Dispatch, BannerWindowOnlyWithoutStartupBatch) {
   int r = rowWith(*banner, "VEXOR Tutor");
   ASSERT_GE(r, 0);
   EXPECT_EQ(uint8_t(banner->rawRow(r)[12]), 0xDA);  // the window's corner
-  EXPECT_GE(rowWith(*banner, "TUTOR starts the lessons; QUIT ends the session."), r);
+  EXPECT_GE(rowWith(*banner, "TUTOR starts the lessons, F1 gives help;"), r);
   // A restart does not show it again.
   auto restart = session("INIT{Enter}");
   restart->run();

@@ -35,7 +35,7 @@ void writeTutor(host::Runtime& rt, const std::vector<lessons::Page>& pages) {
     t.set("MEMO", Value::memo(p.text));
     t.set("EXECUTE", Value(p.execute()));
     // Record 1 remembers the page last shown; a fresh table starts at the first.
-    if (first) t.set("USE_RCRD", Value::number(1, 6, 0));
+    t.set("USE_RCRD", Value::number(first ? 1 : 0, 6, 0));
     first = false;
   }
   t.index("KVTUTOR1", "SEQUENCE+PAGE");
