@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -122,6 +123,60 @@ TEST(RealTerminal, TmuxShowsBoxesColoursAndReadsKeys) {
   std::system((tmux + "kill-server 2>/dev/null").c_str());
   std::remove(keysFile.c_str());
   ASSERT_TRUE(drawn) << pane;
+}
+
+// The text editor in a real terminal: typing, a paragraph word-wrapped, cut
+// and paste through the clipboard, Ctrl-W; the file on disk holds it all.
+TEST(RealTerminal, TmuxEditsAndSavesATextFile) {
+  if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  char tmpl[] = "/tmp/vexor_memo_tmux.XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string sock = "vexor_memo_test_" + std::to_string(::getpid());
+  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
+  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
+                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  auto shows = [&](const std::string& text) {
+    return eventually([&] { return run(tmux + "capture-pane -p").find(text) != std::string::npos; });
+  };
+  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
+  const std::string para =
+      "The quick brown fox jumps over the lazy dog and keeps running across the wide green field until night";
+  bool opened = shows(" .");
+  if (opened) {
+    keys("-l '_k_v_edit(\"note.txt\")'");
+    keys("Enter");
+    opened = shows("F1=Help");
+  }
+  if (opened) {
+    keys("IC");  // insert mode
+    keys("F7");  // word wrap on
+    EXPECT_TRUE(shows("WW"));
+    keys("-l '" + para + "'");
+    keys("Enter");
+    EXPECT_TRUE(shows("field until night"));
+    keys("F2");
+    keys("-l 'cut me'");
+    keys("F2");
+    keys("F3");
+    EXPECT_TRUE(shows("Line   3"));  // the paragraph took two lines
+    keys("End");
+    keys("Enter");
+    keys("F4");
+    EXPECT_TRUE(shows("Line   4  Col  7"));
+    keys("C-w");
+  }
+  std::string saved;
+  eventually([&] { return !(saved = slurp(dir + "/note.txt")).empty(); });
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(opened);
+  // The wrap made a line end inside the paragraph; without it the paragraph is as typed.
+  size_t cut = saved.find("\r\n");
+  ASSERT_NE(cut, std::string::npos) << saved;
+  EXPECT_LT(cut, para.size());
+  EXPECT_EQ(saved.substr(0, cut) + saved.substr(cut + 2), para + "\r\ncut me\r\ncut me\x1A");
 }
 
 }  // namespace
