@@ -2,6 +2,7 @@
 #include "ui/install.h"
 
 #include "ui/chrsel.h"
+#include "ui/clrsel.h"
 #include "ui/dbch.h"
 #include "ui/fields.h"
 #include "ui/getvar.h"
@@ -15,6 +16,7 @@ namespace vexor {
 void installUi(host::Runtime& rt) {
   installGetVar(rt);
   installChrSel(rt);
+  installClrSel(rt);
   installMenu(rt);
   installDbch(rt);
   installFields(rt);

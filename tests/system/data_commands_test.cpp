@@ -240,6 +240,16 @@ TEST_F(Data, TypeShowsTheFileAndCopiesIt) {
   EXPECT_NE(t->screen().find("Open error"), std::string::npos) << t->screen();
 }
 
+// COLOR and CHR print what the picker chose under the prompt; COLOR SETUP opens the setup.
+TEST_F(Data, ColorAndChrPrintTheChoice) {
+  auto s = run("COLOR\n\n? 'next'");
+  EXPECT_EQ(outputOf(*s, "COLOR"), "N/N");
+  auto t = run("CHR\n\n? 'next'");
+  EXPECT_EQ(outputOf(*t, "CHR"), "         0");
+  auto u = run("COLOR SETUP");
+  EXPECT_NE(uitest::rowOf(*u, "SELECT MENU TO CHANGE COLOR - ESCAPE TO ABORT"), -1);
+}
+
 // REPORT FORM and LABEL FORM hand their clauses to the engines.
 TEST_F(Data, ReportAndLabelFormsFromThePrompt) {
   custTable();
