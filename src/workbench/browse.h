@@ -24,6 +24,10 @@ struct Browser {
   long mrec = 0, srec = 0, saverec = 0, ttrec = 0, bbrec = 0;
   bool ttop = false, bbott = true;
   std::array<long, kRows> recs{};
+  // _ttrec and _bbrec stay known between full paints while only moves and pans
+  // happen and the area, order, filter and record count stay the same.
+  bool endsKnown = false;
+  std::string endsStamp;
   bool paint = true, repaint = false, pntdown = false, scrlup = false, scrldn = false;
   std::string fld;
   char ftype = ' ';

@@ -136,9 +136,21 @@ Browser* active(host::Runtime& rt) {
   return r.stack.empty() ? nullptr : r.stack.back();
 }
 
+// Keys that only move over records and fields: the first and last records stay known.
+bool onlyMoves(int key) {
+  switch (key) {
+    case kUp: case kDown: case kLeft: case kRight: case kPgUp: case kPgDn: case kHome: case kEnd:
+    case kCtrlLeft: case kCtrlRight: case kCtrlPgUp: case kCtrlPgDn: case kCtrlHome: case kCtrlEnd:
+      return true;
+    default:
+      return key >= '1' && key <= '9';
+  }
+}
+
 void handleKey(Browser& b, int key) {
   host::Runtime& rt = b.rt;
   int digit = key >= '1' && key <= '9' ? key : 0;
+  if (!onlyMoves(key)) b.endsKnown = false;
   bool open = rt.call("USED").logical();
   if (key == kDown || digit == '2') {
     down(b);
@@ -164,7 +176,14 @@ void handleKey(Browser& b, int key) {
     b.parcol = 4;
   } else if (key == kPgDn || digit == '3') {
     if (b.bbott) return;
-    wb::skip(rt, kBottomRow + 1 - b.row);
+    // One record past the bottom row, walked from the bottom row's record.
+    long bottom = b.recs[kRows - 1];
+    if (bottom > 0) {
+      wb::goTo(rt, bottom);
+      wb::skip(rt, 1);
+    } else {
+      wb::skip(rt, kBottomRow + 1 - b.row);
+    }
     if (wb::atEof(rt)) wb::goBottom(rt);
     rowsFromHere(b);
   } else if (key == kPgUp || digit == '9') {

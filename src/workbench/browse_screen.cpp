@@ -89,18 +89,29 @@ bool keyWaiting(host::Runtime& rt) { return host::term::terminal(rt).keyboard().
 
 // The whole rows region from the current record; the current row is the top
 // one, or during a repaint the row the saved record falls on.
-bool paintAll(Browser& b) {
+// The first and last records of the current order, unless still known.
+void findEnds(Browser& b, long first) {
   host::Runtime& rt = b.rt;
-  long first = wb::recno(rt);
+  std::string stamp = std::to_string(long(rt.call("SELECT").num())) + "|" + rt.call("ALIAS").str() + "|" +
+                      std::to_string(long(rt.call("INDEXORD").num())) + "|" + rt.call("DBFILTER").str() + "|" +
+                      std::to_string(wb::lastRec(rt));
+  if (b.endsKnown && stamp == b.endsStamp) return;
   wb::goBottom(rt);
   b.bbrec = wb::recno(rt);
   wb::goTop(rt);
   b.ttrec = wb::recno(rt);
+  wb::goTo(rt, first);
+  b.endsKnown = true;
+  b.endsStamp = stamp;
+}
+
+bool paintAll(Browser& b) {
+  host::Runtime& rt = b.rt;
+  long first = wb::recno(rt);
+  findEnds(b, first);
   bars(b);
-  wb::goTo(rt, first);
-  wb::skip(rt, -1);
-  b.ttop = wb::atBof(rt);
-  wb::goTo(rt, first);
+  // Nothing lies above the first row exactly when it holds the first record.
+  b.ttop = first == b.ttrec;
   b.mrec = first;
   b.recs.fill(0);
   long current = b.repaint ? b.saverec : first;
@@ -108,7 +119,8 @@ bool paintAll(Browser& b) {
   bool found = false;
   int row = kTopRow;
   bool cut = false;
-  for (; row <= kBottomRow && !wb::atEof(rt); ++row) {
+  bool atEnd = wb::atEof(rt);
+  while (row <= kBottomRow && !atEnd) {
     if (keyWaiting(rt)) {
       cut = true;
       break;
@@ -120,10 +132,14 @@ bool paintAll(Browser& b) {
       currentRow = row;
       found = true;
     }
+    ++row;
+    // The last record of the order ends the rows without a look past it.
+    if (r == b.bbrec) atEnd = true;
+    if (atEnd || row > kBottomRow) break;
     wb::skip(rt, 1);
+    atEnd = wb::atEof(rt);
   }
-  // The record after the thirteenth row tells whether anything lies below.
-  b.bbott = wb::atEof(rt);
+  if (!cut) b.bbott = atEnd;
   if (cut) {
     wb::goTo(rt, current);
     return false;
