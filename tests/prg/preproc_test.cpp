@@ -43,6 +43,7 @@ TEST(Directives, MarkersOptionalClausesAndRepeats) {
       // Smart stringify: a macro's variable, a quoted name as it stands.
       {{"#command OPEN <(f)> => Open(<(f)>)"}, "OPEN &cName", "Open(cName)"},
       {{"#command OPEN <(f)> => Open(<(f)>)"}, "OPEN 'x.dbf'", "Open('x.dbf')"},
+      {{"#command L [<x,...>] [<o: OFF>] => L(<.o.>, <x>)"}, "L a, b OFF", "L(.T., a, b)"},
       // Normal and dumb stringify of an absent marker.
       {{"#command T [<x>] => F(<\"x\">, #<x>)"}, "T", "F(, \"\")"},
       // Wild marker: the rest of the line as written.
@@ -131,6 +132,7 @@ TEST(Directives, StandardCommandsBecomeCalls) {
       {"SET EXACT ON", "SET(1, \"ON\")"},
       {"SET EPOCH TO 1960", "SET(5, 1960)"},
       {"LIST RECORD 5", "__DBLIST(.F., { }, .T., , , , 5, .F., .F., )"},
+      {"LIST name, age OFF TO FILE 'x.txt'", "__DBLIST(.T., { {|| name }, {|| age } }, .T., , , , , .F., .F., 'x.txt')"},
       {"LIST name, amt TO FILE out.txt", "__DBLIST(.F., { {|| name }, {|| amt } }, .T., , , , , .F., .F., \"out.txt\")"},
       {"@ i, 5 SAY s", "DEVPOS(i, 5)|DEVOUT(s, )"},
       {"@ 2, 3 SAY 'Name' GET cName PICTURE '@!' VALID !EMPTY(cName)",

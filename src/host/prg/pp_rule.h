@@ -38,8 +38,8 @@ struct PpRule {
   // The first literal of the pattern, cut to four letters: the index the rule
   // is found under; empty when the pattern opens with a marker.
   std::string key;
-  // The pattern's literal words: an expression marker does not start at one,
-  // so "WAIT TO k" gives no prompt.
+  // The pattern's words (literals and those of restricted markers): an
+  // expression marker does not start at one, so "WAIT TO k" gives no prompt.
   std::vector<std::string> keywords;
 };
 

@@ -240,6 +240,9 @@ class ResultReader : Reader {
 void collectKeywords(const std::vector<MatchPart>& ps, std::vector<std::string>& out) {
   for (const MatchPart& p : ps) {
     if (p.kind == MatchPart::Literal && p.literalKind == PpToken::Word) out.push_back(p.text);
+    if (p.kind == MatchPart::Restricted)
+      for (const std::string& w : p.words)
+        if (w != "&") out.push_back(w);
     if (p.kind == MatchPart::Optional) collectKeywords(p.parts, out);
   }
 }
