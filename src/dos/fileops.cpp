@@ -108,6 +108,18 @@ int renameFile(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int replaceFile(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (int e = statError(from, st)) return e;
+  std::string target = realTarget(to);
+  if (inUse(target)) return DE_SHARING_VIOLATION;
+  if (rename(from.c_str(), target.c_str()) == 0) return 0;
+  if (errno != EXDEV) return dosError(errno);
+  if (int e = copyFile(from, target)) return e;
+  unlink(from.c_str());
+  return 0;
+}
+
 int copyFile(const std::string& from, const std::string& to) {
   struct stat st {}, tt {};
   if (int e = statError(from, st)) return e;

@@ -18,6 +18,11 @@ int eraseFile(const std::string& hostPath);
 // Renames within one drive. An existing target gives DE_ACCESS_DENIED, as on
 // DOS; a file in use likewise.
 int renameFile(const std::string& from, const std::string& to);
+// Puts a finished file in the place of another in one step, so that the
+// name always holds either the old file or the new one complete (a rename
+// over the target; across file systems a safe copy, then the source erased).
+// A target in use gives DE_SHARING_VIOLATION.
+int replaceFile(const std::string& from, const std::string& to);
 // Copies bytes. Copying a file onto itself is refused (DE_ACCESS_DENIED)
 // instead of emptying it, and so is a read-only target (one the user may
 // not write, or without any write permission: the DOS read-only attribute);

@@ -2,12 +2,18 @@
 #include "workbench/install.h"
 
 #include "workbench/browse_install.h"
+#include "workbench/create.h"
 #include "workbench/dbfile.h"
 #include "workbench/dbindex.h"
 #include "workbench/editcmd.h"
 #include "workbench/locks.h"
+#include "workbench/modstru.h"
 #include "workbench/query.h"
 #include "workbench/recedit.h"
+#include "workbench/structure_edit.h"
+#include "workbench/structure_names.h"
+#include "workbench/structure_table.h"
+#include "workbench/structure_view.h"
 #include "workbench/tstfile.h"
 #include "workbench/virtrec.h"
 #include "workbench/workarea.h"
@@ -26,6 +32,12 @@ void installWorkbench(host::Runtime& rt) {
   installQuery(rt);
   installBrowser(rt);
   installBrowserMenus(rt);
+  installStructureView(rt);
+  wb::installStructureTable(rt);
+  installStructureNames(rt);
+  installStructureEdit(rt);
+  installCreate(rt);
+  installModStru(rt);
 }
 
 }  // namespace vexor

@@ -1,0 +1,31 @@
+// Rebuilding a table with a new structure without ever leaving it incomplete: the steps of MODIFY STRUCTURE after the editor.
+#pragma once
+
+#include <string>
+
+#include "host/core/runtime.h"
+
+namespace vexor::wb {
+
+// Where the table of the current area lives: host paths of its files and the name it is opened again by.
+struct TableFiles {
+  std::string dbf, dbt;  // host paths; dbt empty when the table has no memo file
+  std::string name;      // DOS name relative to the current directory
+  std::string alias;
+};
+TableFiles tableFiles(host::Runtime& rt);
+// USE the table again in the current area, exclusively, under its alias.
+bool reopen(host::Runtime& rt, const TableFiles& t);
+
+// COPY TO BAK_DATA of every record, deleted ones and those a filter hides
+// included, while the user does not press Esc; false when it was stopped.
+bool backUp(host::Runtime& rt);
+
+// Builds the new table from NEW_STRU and BAK_DATA under a work name and puts
+// it in the place of `t` (the area is closed). typeChange converts record by
+// record, else APPEND FROM. false when it was stopped or failed; the old
+// table is then untouched. `installFailed` tells that the swap itself failed
+// half-way, BAK_DATA then being the only complete copy.
+bool rebuild(host::Runtime& rt, const TableFiles& t, bool typeChange, bool& installFailed);
+
+}  // namespace vexor::wb
