@@ -63,7 +63,8 @@ host::Value kv_escape(host::Runtime& rt, host::Args& args) {
   rt.sets().set(host::SET_ESCAPE, host::Value(true));
   if (whileLoop) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%6.0f", n.num());
+    // The count is whole: integer formatting keeps this cheap inside million-record loops.
+    std::snprintf(buf, sizeof buf, "%6lld", static_cast<long long>(n.num()));
     sayAt(rt, row, col, std::string("Press ESCape to TERMINATE... ") + buf);
     n = host::Value(n.num() + 1);
   } else {

@@ -27,7 +27,6 @@ void notice(host::Runtime& rt, int bottom, const char* line1, const char* line2)
 bool editStructure(host::Runtime& rt) {
   rt.clock().sleep(1);
   sayAt(rt, 15, 12, "Using file NEW_STRU.dbf");
-  rt.call("DBCLOSEAREA");
   wb::useTable(rt, "new_stru", wb::Mode::Exclusive);
   rt.clock().sleep(1);
   setMv(rt, "_abort", Value(true));
@@ -44,7 +43,7 @@ bool modify(host::Runtime& rt, const wb::TableFiles& files, bool& backupOnly) {
   rt.call("KV_COPYSTR");
   rt.clock().sleep(1);
   sayAt(rt, 13, 12, "Copying data file " + files.alias + " to BAK_DATA.DBF");
-  if (!wb::backUp(rt)) return true;
+  if (!wb::backUp(rt, files)) return true;
   if (!editStructure(rt)) {
     wb::reopen(rt, files);
     return true;

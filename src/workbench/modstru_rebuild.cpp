@@ -192,18 +192,14 @@ bool reopen(host::Runtime& rt, const TableFiles& t) {
   return used(rt) && !netErr(rt);
 }
 
-bool backUp(host::Runtime& rt) {
-  AllRecords all(rt);
-  long count = lastRec(rt);
-  rt.call("DBCOMMIT");
-  rt.call("DBCLEARFILTER");
-  rt.call("DBSETORDER", {Value(0)});
-  rt.call("DBGOTOP");
-  rt.call("KV_ESCAPE");
-  Value more(rt.compileBlock("{|| !KV_ESCAPE(14, 12, .T.)}"));
-  rt.call("__DBCOPY", {Value("BAK_DATA"), Value(), Value(), more});
-  bool stopped = escaped(rt);
-  return !stopped && recordsOf(rt, "BAK_DATA") == count;
+bool backUp(host::Runtime& rt, const TableFiles& t) {
+  // A byte copy of the closed files: every record exactly as stored, deletion
+  // marks, memo blocks and records that SET DELETED or a filter would hide included.
+  rt.call("DBCLOSEAREA");
+  bool ok = dos::copyFile(t.dbf, dos::createPath(rt, "BAK_DATA.DBF")) == 0 &&
+            (t.dbt.empty() || dos::copyFile(t.dbt, dos::createPath(rt, "BAK_DATA.DBT")) == 0);
+  if (!ok) reopen(rt, t);
+  return ok;
 }
 
 bool rebuild(host::Runtime& rt, const TableFiles& t, bool typeChange, bool& installFailed) {

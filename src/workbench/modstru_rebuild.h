@@ -17,9 +17,10 @@ TableFiles tableFiles(host::Runtime& rt);
 // USE the table again in the current area, exclusively, under its alias.
 bool reopen(host::Runtime& rt, const TableFiles& t);
 
-// COPY TO BAK_DATA of every record, deleted ones and those a filter hides
-// included, while the user does not press Esc; false when it was stopped.
-bool backUp(host::Runtime& rt);
+// Closes the table `t` open in the current area and makes BAK_DATA.DBF (and
+// .DBT) a copy of it, every record included; false (the table open again)
+// when the copy could not be written.
+bool backUp(host::Runtime& rt, const TableFiles& t);
 
 // Builds the new table from NEW_STRU and BAK_DATA under a work name and puts
 // it in the place of `t` (the area is closed). typeChange converts record by

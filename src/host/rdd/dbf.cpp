@@ -238,6 +238,10 @@ const char* DbfTable::cachedBlock(uint64_t bno, size_t& valid) {
 bool DbfTable::read(uint32_t recno, char* buf) {
   if (recno < 1 || recno > count_) return false;
   size_t rl = size_t(recLen_);
+  if (!pending_.empty() && recno >= pendingFirst_) {
+    std::memcpy(buf, pending_.data() + size_t(recno - pendingFirst_) * rl, rl);
+    return true;
+  }
   uint64_t off = uint64_t(hdrLen_) + uint64_t(recno - 1) * rl;
   if (!readAhead_) return file_.readAt(off, buf, rl) == rl;
   uint32_t prev = lastRead_;
@@ -288,6 +292,11 @@ void DbfTable::forget(uint64_t off, size_t n) {
 void DbfTable::write(uint32_t recno, const char* buf) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path_, "Write not allowed: table is read-only");
   size_t rl = size_t(recLen_);
+  if (!pending_.empty() && recno >= pendingFirst_) {
+    std::memcpy(pending_.data() + size_t(recno - pendingFirst_) * rl, buf, rl);
+    dirty_ = true;
+    return;
+  }
   uint64_t off = uint64_t(hdrLen_) + uint64_t(recno - 1) * rl;
   file_.writeAt(off, buf, rl);
   if (recno >= winFirst_ && recno < winFirst_ + winCount_)
@@ -314,6 +323,15 @@ uint32_t DbfTable::append(const char* buf, Date today) {
   if (shared_) refresh();
   size_t rl = size_t(recLen_);
   uint32_t recno = count_ + 1;
+  if (bulk_) {
+    if (pending_.empty()) pendingFirst_ = recno;
+    pending_.append(buf, rl);
+    count_ = recno;
+    dirty_ = true;
+    updated_ = today;
+    if (pending_.size() >= (1u << 20)) writePending();
+    return recno;
+  }
   std::vector<char> tail(rl + 1);
   std::memcpy(tail.data(), buf, rl);
   tail[rl] = 0x1A;
@@ -329,9 +347,31 @@ uint32_t DbfTable::append(const char* buf, Date today) {
   return recno;
 }
 
+void DbfTable::writePending() {
+  if (pending_.empty()) return;
+  uint64_t off = uint64_t(hdrLen_) + uint64_t(pendingFirst_ - 1) * uint64_t(recLen_);
+  pending_.push_back(0x1A);
+  file_.writeAt(off, pending_.data(), pending_.size());
+  forget(off, pending_.size());
+  pending_.clear();
+  unsigned char c[4];
+  put32(c, count_);
+  file_.writeAt(4, c, 4);
+}
+
+void DbfTable::endBulk() {
+  bulk_ = false;
+  writePending();
+}
+
 bool DbfTable::dropLast(uint32_t recno, Date today) {
   if (shared_) refresh();
   if (readOnly_ || recno != count_ || recno == 0) return false;
+  if (!pending_.empty() && recno >= pendingFirst_) {
+    pending_.resize(pending_.size() - size_t(recLen_));
+    count_ = recno - 1;
+    return true;
+  }
   count_ = recno - 1;
   unsigned char c[4];
   put32(c, count_);
@@ -358,6 +398,7 @@ void DbfTable::refresh() {
 
 void DbfTable::flush(Date today) {
   if (readOnly_ || !dirty_) return;
+  writePending();
   if (!shared_) {
     writeHeader(today);
     return;
@@ -374,6 +415,7 @@ void DbfTable::flush(Date today) {
 
 void DbfTable::zap(Date today) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path_, "Write not allowed: table is read-only");
+  pending_.clear();
   count_ = 0;
   writeHeader(today);
   unsigned char eof = 0x1A;
@@ -384,6 +426,7 @@ void DbfTable::zap(Date today) {
 
 uint32_t DbfTable::pack(const std::function<bool(uint32_t, const char*)>& keep, Date today) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path_, "Write not allowed: table is read-only");
+  writePending();
   std::string tmp = path_ + ".pk~";
   OsFile out;
   // Created for exclusive use before it gets the table's name, so no one can slip in after the rename.

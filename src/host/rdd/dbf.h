@@ -66,9 +66,10 @@ class DbfTable {
   bool dropLast(uint32_t recno, Date today);
   // Re-reads the record count another user may have raised.
   void refresh();
-  // Keeps read blocks in memory when no one else can change the file.
-  void setReadAhead(bool on) {
-    readAhead_ = on && !shared_;
+  // Keeps read blocks in memory when no one else can change the file (or,
+  // with `anyway`, when the reader accepts a snapshot of a shared file).
+  void setReadAhead(bool on, bool anyway = false) {
+    readAhead_ = on && (!shared_ || anyway);
     if (!readAhead_) dropCaches();
   }
   // Writes the header's date and count when something changed.
@@ -80,6 +81,13 @@ class DbfTable {
   // or the packed one, never a mixture. Returns the number kept.
   uint32_t pack(const std::function<bool(uint32_t recno, const char* rec)>& keep, Date today);
 
+  // Bulk appends in exclusive use (COPY TO, APPEND FROM): appended records
+  // gather in memory and reach the file in large writes, each followed by
+  // the header's count, so the file still never counts a record it lacks.
+  // endBulk(), flush() and the other whole-table operations write what waits.
+  void beginBulk() { bulk_ = !shared_ && !readOnly_; }
+  void endBulk();
+
   // A blank record: live flag and blank fields.
   std::string blankRecord() const;
 
@@ -87,6 +95,7 @@ class DbfTable {
   DbfTable() = default;
   void load(uint64_t fileSize);
   void writeHeader(Date today);
+  void writePending();
 
   OsFile file_;
   std::string path_;
@@ -100,6 +109,9 @@ class DbfTable {
   bool shared_ = false;
   bool readAhead_ = false;
   bool dirty_ = false;
+  bool bulk_ = false;
+  std::string pending_;        // appended records not in the file yet (bulk use)
+  uint32_t pendingFirst_ = 0;  // the first of them
   Date updated_;
   // Exclusive use only: nobody else can change the file under the cache.
   static constexpr size_t kCacheBlock = 64 * 1024;

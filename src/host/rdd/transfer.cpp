@@ -94,6 +94,25 @@ std::vector<FieldDesc> chosenStructure(WorkArea& a, const std::vector<int>& idx)
   return out;
 }
 
+// Appends to a table in bulk for the length of one operation (nothing when it is shared).
+class BulkAppend {
+ public:
+  explicit BulkAppend(WorkArea& a) : t_(a.table()) { t_.beginBulk(); }
+  ~BulkAppend() {
+    try {
+      t_.endBulk();
+    } catch (...) {
+      // Only on the way out of a failure: the table counts the records that reached it.
+    }
+  }
+  void done() { t_.endBulk(); }
+  BulkAppend(const BulkAppend&) = delete;
+  BulkAppend& operator=(const BulkAppend&) = delete;
+
+ private:
+  DbfTable& t_;
+};
+
 // __DBCOPY(file, fields, for, while, next, record, rest)
 Value copyTo(WorkAreas& w, WorkArea& src, Args& a) {
   std::string file = argText(a, 0);
@@ -101,10 +120,13 @@ Value copyTo(WorkAreas& w, WorkArea& src, Args& a) {
   src.flush();
   w.createTable(file, chosenStructure(src, idx));
   ScratchArea out(w, withExtension(file, ".DBF"), false);
+  BulkAppend bulk(out.area());
   eachRecord(w, src, Scope::fromArgs(a, 2), [&] {
     copyRecord(w, src, out.area(), idx);
     return true;
   });
+  out.area().flush();
+  bulk.done();
   out.area().commit();
   return Value();
 }
@@ -120,11 +142,13 @@ Value appendFrom(WorkAreas& w, WorkArea& dst, Args& a) {
     int j = src.fieldIndex(dst.field(i).name);
     if (j >= 0) idx.push_back(j);
   }
+  BulkAppend bulk(dst);
   eachRecord(w, src, Scope::fromArgs(a, 2), [&] {
     copyRecord(w, src, dst, idx);
     return true;
   });
   dst.flush();
+  bulk.done();
   return Value();
 }
 

@@ -55,6 +55,7 @@ void WorkArea::close() {
       a.filterText_.clear();
       a.locks_.clear();
       a.flocked_ = false;
+      a.scanOnly_ = false;
       a.alias_.clear();
       a.order_ = 0;
       a.dirty_ = a.appended_ = false;
@@ -89,13 +90,19 @@ void WorkArea::load(uint32_t recno) {
 }
 
 uint32_t WorkArea::lastRec() {
-  if (shared_ && !dirty_) table_->refresh();
+  if (shared_ && !dirty_ && !scanOnly_) table_->refresh();
   return table_->recCount();
+}
+
+void WorkArea::scanOnly() {
+  if (!table_ || !readOnly_) return;
+  scanOnly_ = true;
+  table_->setReadAhead(true, true);
 }
 
 // Indexes catch up by themselves under their lock at every operation.
 void WorkArea::refreshShared() {
-  if (shared_) table_->refresh();
+  if (shared_ && !scanOnly_) table_->refresh();
 }
 
 int WorkArea::fieldCount() const { return table_ ? int(table_->fields().size()) : 0; }

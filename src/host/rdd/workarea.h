@@ -57,6 +57,10 @@ class WorkArea {
   bool shared() const { return shared_; }
   bool readOnly() const { return readOnly_; }
 
+  // A single pass over a table opened read-only for another operation (the
+  // source of APPEND FROM): reads run ahead and the count is not re-read
+  // from the file at each move, even in shared use; lasts until close().
+  void scanOnly();
   // Takes over an opened table (and memo) and goes to the top.
   void attach(std::unique_ptr<DbfTable> t, std::unique_ptr<DbtFile> m, const OpenOptions& o);
   // Writes pending changes, releases locks and closes every file. An area
@@ -186,6 +190,7 @@ class WorkArea {
   std::string alias_;
   bool shared_ = false;
   bool readOnly_ = false;
+  bool scanOnly_ = false;
 
   std::vector<char> rec_;
   uint32_t recno_ = 0;

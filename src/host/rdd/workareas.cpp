@@ -46,6 +46,7 @@ ScratchArea::ScratchArea(WorkAreas& w, const std::string& file, bool readOnly) {
   a_ = &a;
   // A block of the operation must not close the table it writes to.
   busy_ = std::make_unique<WorkArea::InUse>(a);
+  if (readOnly) a_->scanOnly();
 }
 
 ScratchArea::~ScratchArea() {

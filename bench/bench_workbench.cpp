@@ -1,0 +1,121 @@
+// Speed of the workbench's table rewrites on large tables, each beside its target and, where one exists, a baseline of the same run.
+//
+// bench_workbench [directory]   (default: a fresh directory under /tmp, removed afterwards)
+// MODIFY STRUCTURE runs headless with the editor's keys typed ahead; its result is read
+// back with python3-dbf when that is installed.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/headless.h"
+#include "host/core/runtime.h"
+
+using V = host::Value;
+
+namespace {
+
+constexpr uint32_t kRecords = 1000000;
+
+double now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void put16(std::string& s, size_t at, unsigned v) {
+  s[at] = char(v & 0xFF);
+  s[at + 1] = char(v >> 8);
+}
+void put32(std::string& s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+}
+
+struct Field {
+  const char* name;
+  char type;
+  int len, dec;
+};
+
+// A table written byte by byte: NAME C20, CITY C15, AMOUNT N10.2, DAY D, FLAG L.
+void buildTable(const std::string& path, uint32_t records) {
+  const Field fields[] = {{"NAME", 'C', 20, 0}, {"CITY", 'C', 15, 0}, {"AMOUNT", 'N', 10, 2}, {"DAY", 'D', 8, 0},
+                          {"FLAG", 'L', 1, 0}};
+  const int n = 5, recLen = 1 + 20 + 15 + 10 + 8 + 1;
+  std::string head(size_t(32 + 32 * n + 1), '\0');
+  head[0] = 0x03;
+  head[1] = 126, head[2] = 1, head[3] = 1;
+  put32(head, 4, records);
+  put16(head, 8, unsigned(head.size()));
+  put16(head, 10, unsigned(recLen));
+  for (int i = 0; i < n; ++i) {
+    size_t d = size_t(32 + 32 * i);
+    std::snprintf(&head[d], 11, "%s", fields[i].name);
+    head[d + 11] = fields[i].type;
+    head[d + 16] = char(fields[i].len);
+    head[d + 17] = char(fields[i].dec);
+  }
+  head.back() = 0x0D;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << head;
+  std::string chunk;
+  char rec[128];
+  for (uint32_t r = 1; r <= records; ++r) {
+    std::snprintf(rec, sizeof rec, " %-20.20s%-15.15s%10.2f20240115%c", ("NAME" + std::to_string(r)).c_str(),
+                  "Springfield", double(r % 100000) / 100.0, (r & 1) ? 'T' : 'F');
+    chunk.append(rec, size_t(recLen));
+    if (chunk.size() > (1 << 20)) {
+      out << chunk;
+      chunk.clear();
+    }
+  }
+  out << chunk << '\x1A';
+}
+
+void report(const char* what, double secs, double target) {
+  std::printf("%-46s %8.3f s   target %5.2f s  %s\n", what, secs, target, secs <= target ? "met" : "MISSED");
+}
+
+// MODIFY STRUCTURE of BIG with NAME made 30 wide.
+void modifyStructure() {
+  buildTable("BIG.DBF", kRecords);
+  const char* keys = "{Wait}E{Wait}{Enter}{Enter}{Wait}30{Enter}{Wait}X{Wait}{Enter}{Wait}Y{Enter}";
+  auto rt = app::makeHeadlessRuntime(keys);
+  rt->call("DBUSEAREA", {V(false), V(), V("BIG"), V(), V(false)});
+  double t0 = now();
+  std::string errors;
+  app::runRoutine(*rt, "KV_MODSTRU", {}, &errors);
+  double secs = now() - t0;
+  V width = rt->eval("DBSTRUCT()[1][3]");
+  V count = rt->call("LASTREC");
+  report("MODIFY STRUCTURE, 1,000,000 records, NAME 20 to 30", secs, 3.0);
+  if (!errors.empty()) std::printf("  error: %s\n", errors.c_str());
+  if (!width.isNum() || width.num() != 30 || !count.isNum() || count.num() != kRecords)
+    std::printf("  result wrong: NAME width %s, %s records\n", width.isNum() ? std::to_string(width.num()).c_str() : "?",
+                count.isNum() ? std::to_string(count.num()).c_str() : "?");
+  rt.reset();
+  // An independent reader sees the same records.
+  const char* check =
+      "/usr/bin/python3 -c \"import dbf; t = dbf.Table('BIG.DBF'); t.open(dbf.READ_ONLY); "
+      "print(len(t), t.field_info('name')[1], t[0].name.strip(), t[-1].name.strip(), float(t[-1].amount))\"";
+  std::printf("  python3-dbf reads: ");
+  std::fflush(stdout);
+  if (std::system(check) != 0) std::printf("(python3-dbf not available)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = argc > 1 ? argv[1] : "";
+  bool own = dir.empty();
+  if (own) dir = (std::filesystem::temp_directory_path() / ("vxbenchwb" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  modifyStructure();
+  std::filesystem::current_path("/");
+  if (own) std::filesystem::remove_all(dir);
+  return 0;
+}
