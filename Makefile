@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXOR_WERROR=$(WERROR) >/dev/null
 
-.PHONY: run test build asan-test bench fuzz clean
+.PHONY: run test build asan-test bench fuzz clean install
 
 # Everything, the tests included.
 build:
@@ -21,6 +21,14 @@ run:
 	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) --target vexor
 	@$(BUILD)/vexor $(ARGS)
+
+# The program, the tutor tables and the manual page under PREFIX.
+PREFIX ?= /usr/local
+install:
+	@scripts/setup.sh run
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target vexor
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: WERROR = ON
 test: build
