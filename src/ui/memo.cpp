@@ -200,6 +200,7 @@ host::Value kv_memo(host::Runtime& rt, host::Args& args) {
   memo::Active active(rt, st);
   clearTypeahead(rt);
   rt.sets().set(host::SET_ESCAPE, host::Value(true));
+  bool scoreboard = rt.sets().flag(host::SET_SCOREBOARD);  // view mode turns it off
 
   int top = std::max(0, st.srow - 2), left = std::max(0, st.scol - 3);
   int bottom = std::min(maxRow(rt), st.erow + 2), right = std::min(maxCol(rt), st.ecol + 2);
@@ -227,6 +228,7 @@ host::Value kv_memo(host::Runtime& rt, host::Args& args) {
   st.code = " ";
   setColour(rt, "");
   restore();
+  rt.sets().set(host::SET_SCOREBOARD, host::Value(scoreboard));
   setCursorOn(rt, true);
   return host::Value(st.modif);
 }

@@ -136,16 +136,21 @@ void drawStatus(host::Runtime& rt, const State& st, int line, int col) {
   setColour(rt, "W+");
 }
 
+// The next edit pass starts where the cursor was, at the same place in the window.
+void resumeWhereLeft(State& st) {
+  st.line = st.cursorLine;
+  st.textCol = st.cursorCol;
+  st.winRow = st.cursorWinRow;
+  st.winCol = st.cursorWinCol;
+}
+
 // F3, F5 and F7 end the engine keeping the text; the pass acts and comes back here.
-void leaveAndReturn(host::Runtime& rt, State& st, int line, int col) {
-  st.line = line;
-  st.textCol = col;
-  st.winRow = cursorRow(rt) - st.srow;
-  st.winCol = cursorCol(rt) - st.scol;
+void leaveAndReturn(host::Runtime& rt, State& st) {
+  resumeWhereLeft(st);
   keyboard(rt, std::string(1, char(kCtrlW)));
 }
 
-void onKey(host::Runtime& rt, State& st, int key, int line, int col) {
+void onKey(host::Runtime& rt, State& st, int key) {
   switch (key) {
     case kF2:
       // In overwrite mode the marker goes in between two insert toggles, so it never replaces text.
@@ -160,7 +165,7 @@ void onKey(host::Runtime& rt, State& st, int key, int line, int col) {
         st.cut = true;
         st.toFile = key == kF5;
       }
-      leaveAndReturn(rt, st, line, col);
+      leaveAndReturn(rt, st);
       break;
     case kF4: {
       host::Value* clip = rt.memvars().find("_K_V_CUTM");
@@ -253,7 +258,10 @@ bool storeInField(host::Runtime& rt, const std::string& field, const std::string
       host::Runtime::SilentErrors quiet(rt);
       rt.assign(field, host::Value(text));
       callIf(rt, "DBCOMMIT");
-      written = true;
+      // The end-of-file position takes no values, and says nothing.
+      host::Value now = rt.eval(field);
+      written = now.isChar() && now.str() == text;
+      if (!written) why = "There is no record here to hold the text.";
     } catch (const host::SilencedError& e) {
       why = e.error ? host::errorReport(*e.error) : "Write error";
     }
@@ -296,8 +304,7 @@ void editPass(host::Runtime& rt, State& st) {
       continue;
     }
     if (writeBack(rt, st)) break;
-    st.line = st.cursorLine;
-    st.textCol = st.cursorCol;
+    resumeWhereLeft(st);
   }
   for (size_t i = 0; i < std::size(kEditKeys); ++i) kb.setKey(kEditKeys[i], &before[i]);
 }
@@ -312,9 +319,11 @@ host::Value _kvmemokey(host::Runtime& rt, host::Args& args) {
   int line = int(argNum(args, 1, 1)), col = int(argNum(args, 2, 0));
   st->cursorLine = line;
   st->cursorCol = col;
+  st->cursorWinRow = cursorRow(rt) - st->srow;
+  st->cursorWinCol = cursorCol(rt) - st->scol;
   int key = lastKey(rt);
   auto& kb = keys(rt);
-  if (mode == kUnknownKey || mode == kUnknownKeyChanged) onKey(rt, *st, key, line, col);
+  if (mode == kUnknownKey || mode == kUnknownKeyChanged) onKey(rt, *st, key);
   else if (!st->feed.empty() && kb.nextKey() == 0) feedNext(rt, *st);
   // The engine toggles insert after this call: one more call at once shows the new state.
   if (key == kCtrlV && mode != kIdle && kb.nextKey() == 0) stuffKey(rt, kCtrlL);

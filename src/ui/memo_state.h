@@ -29,7 +29,8 @@ struct State {
   // Edit pass: the working copy and where the cursor comes back after a re-entry.
   std::string text;
   int winRow = 0, winCol = 0, textCol = 0;
-  int cursorLine = 1, cursorCol = 0;  // as the key handler last saw them
+  // The cursor as the key handler last saw it: in the text and in the window.
+  int cursorLine = 1, cursorCol = 0, cursorWinRow = 0, cursorWinCol = 0;
   bool cut = false, toFile = false, wrapToggled = false;
   // Text being typed in from the clipboard or a file, and the next byte to type.
   std::string feed;

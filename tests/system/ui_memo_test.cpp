@@ -202,6 +202,21 @@ TEST_F(Memo, ViewModeCommands) {
     EXPECT_TRUE(r.isLogical() && r.logical());
   }
   {
+    // P prints through the memo print routine and goes on viewing; X leaves.
+    harness::Session s("P{Wait}X", in());
+    std::string printed;
+    vexor::defineProc(s.rt(), "KV_MPRINT", [&](host::Runtime&, host::Args& a) {
+      printed = a[0].str() + "|" + std::to_string(int(a[1].num())) + "|" + std::to_string(int(a[2].num())) + "|" +
+                (a[3].logical() ? "T" : "F") + "|" + a[4].str();
+      return Value(true);
+    });
+    Call c;
+    c.edit = false;
+    Value r = memo(s, "text", c);
+    EXPECT_EQ(printed, "X|0|55|T| Heading");
+    EXPECT_TRUE(r.isLogical() && !r.logical());
+  }
+  {
     harness::Session s("{Wait}", in());
     Call c;
     c.edit = false, c.left = 10, c.right = 39;
@@ -224,6 +239,26 @@ TEST_F(Memo, AMemoFieldAboveSixtyFourKilobytesIsSavedWhole) {
   s.rt().call("DBUSEAREA", {Value(false), Value(), Value("NOTES")});
   std::string want = "X" + big.substr(1);
   EXPECT_EQ(s.rt().call("FIELDGET", {Value(2)}).str(), want);
+}
+
+TEST_F(Memo, AFieldThatCannotBeWrittenKeepsTheTextInTheEditor) {
+  for (bool dismissed : {false, true}) {
+    harness::Session s(std::string("{Ins}typed {Ctrl-W}{Wait}") + (dismissed ? "{Enter}{Wait}" : ""), in());
+    if (!dismissed) uitest::makeTable(s.rt(), "NOTES", {{"BODY", "M", 10, 0}}, {{Value("stored")}});
+    s.rt().call("DBUSEAREA", {Value(false), Value(), Value("NOTES"), Value(), Value(false), Value(true)});
+    Call c;
+    c.isVar = false;
+    memo(s, "", c, "BODY");
+    if (dismissed) {
+      // Back in the editor, the text and the cursor where they were.
+      EXPECT_EQ(s.rawRow(2).substr(5, 12), "typed stored") << s.screen();
+      EXPECT_NE(s.row(21).find("Col  7"), std::string::npos) << s.row(21);
+    } else {
+      EXPECT_GE(uitest::rowOf(s, "The text could not be saved:"), 0) << s.screen();
+    }
+    EXPECT_EQ(s.rt().call("FIELDGET", {Value(1)}).str(), "stored");
+    s.rt().call("DBCLOSEAREA");
+  }
 }
 
 TEST_F(Memo, TextFilesKeepTheirBytes) {
