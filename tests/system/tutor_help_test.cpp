@@ -55,7 +55,12 @@ TEST_F(Help, NoTopicOrAnUnknownOneOffersTheListOfTopics) {
   harness::Session s("HELP{Enter}{Wait}{Down}{Enter}{Wait}", here());
   memoStandIn(s);
   s.run();
-  EXPECT_EQ(firstLine(0), "EMPTY(<value>) --> lEmpty");  // the second topic in key order
+  // The second topic in key order.
+  s.rt().call("DBSELECTAREA", {Value("KVHELP")});
+  s.rt().call("DBGOTOP");
+  s.rt().call("DBSKIP");
+  std::string second = s.rt().eval("CMD_MEMO").str();
+  EXPECT_EQ(firstLine(0), second.substr(0, second.find('\r')));
 }
 
 TEST_F(Help, F1OnAHalfTypedLineShowsTheHelpOfItsCommandWord) {
