@@ -6,6 +6,7 @@
 #include "workbench/dbfile.h"
 #include "workbench/dbindex.h"
 #include "workbench/editcmd.h"
+#include "workbench/index_builder.h"
 #include "workbench/locks.h"
 #include "workbench/modstru.h"
 #include "workbench/query.h"
@@ -38,6 +39,7 @@ void installWorkbench(host::Runtime& rt) {
   installStructureEdit(rt);
   installCreate(rt);
   installModStru(rt);
+  installIndexBuilder(rt);
 }
 
 }  // namespace vexor
