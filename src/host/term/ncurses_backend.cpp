@@ -148,6 +148,8 @@ class NcursesBackend : public Backend {
     wint_t next;
     int rc = wget_wch(stdscr, &next);
     if (rc == OK) {
+      if (next == '[' || next == 'O')
+        if (int k = controlSequence()) return k;
       if (int k = escapePair(int(next))) return k;
       unget_wch(wchar_t(next));
     } else if (rc == KEY_CODE_YES) {
@@ -157,6 +159,26 @@ class NcursesBackend : public Backend {
       ungetch(int(next));
     }
     return 27;
+  }
+
+  // The rest of a control sequence curses passed on undecoded: parameters,
+  // then a final character. Read characters go back when it means no key.
+  int controlSequence() {
+    std::string params;
+    std::vector<wint_t> read;
+    for (int i = 0; i < 8; ++i) {
+      wint_t c;
+      if (wget_wch(stdscr, &c) != OK) break;
+      read.push_back(c);
+      if ((c >= '0' && c <= '9') || c == ';') {
+        params += char(c);
+        continue;
+      }
+      if (int k = csiKey(params, int(c))) return k;
+      break;
+    }
+    for (auto it = read.rbegin(); it != read.rend(); ++it) unget_wch(wchar_t(*it));
+    return 0;
   }
 
   void repaintAll() {

@@ -70,6 +70,30 @@ int escapeKeyPair(int code) {
   return 0;
 }
 
+int csiKey(const std::string& params, int final) {
+  // "1;5C": the key's number, then the modifier (5 Ctrl; 2 Shift and 3 Alt keep the plain key).
+  size_t semi = params.find(';');
+  std::string first = params.substr(0, semi);
+  bool ctrl = semi != std::string::npos && params.substr(semi + 1) == "5";
+  switch (final) {
+    case 'A': return K_UP;
+    case 'B': return K_DOWN;
+    case 'C': return ctrl ? K_CTRL_RIGHT : K_RIGHT;
+    case 'D': return ctrl ? K_CTRL_LEFT : K_LEFT;
+    case 'H': return ctrl ? K_CTRL_HOME : K_HOME;
+    case 'F': return ctrl ? K_CTRL_END : K_END;
+    case '~':
+      if (first == "1" || first == "7") return ctrl ? K_CTRL_HOME : K_HOME;
+      if (first == "4" || first == "8") return ctrl ? K_CTRL_END : K_END;
+      if (first == "5") return ctrl ? K_CTRL_PGUP : K_PGUP;
+      if (first == "6") return ctrl ? K_CTRL_PGDN : K_PGDN;
+      if (first == "2") return K_INS;
+      if (first == "3") return K_DEL;
+      return 0;
+    default: return 0;
+  }
+}
+
 int charKey(int ch) {
   if (ch == 127) return K_BS;
   if (ch == '\n') return K_ENTER;

@@ -1,6 +1,7 @@
 // Terminal key codes (curses and escape-prefixed) to INKEY codes.
 #pragma once
 
+#include <string>
 #include <unordered_map>
 
 namespace host::term {
@@ -18,6 +19,12 @@ int escapePair(int ch);
 // terminals that send Alt as an Esc prefix do it for F-keys: F1..F10 become
 // Alt-F1..Alt-F10; 0 for any other key (the Esc then stands alone).
 int escapeKeyPair(int code);
+
+// The key of an ANSI/xterm control sequence that curses did not decode itself
+// (ESC "[" or ESC "O", the parameter text, the final character), as terminals
+// under screen or tmux send Ctrl-arrows ("1;5C") and Ctrl-PgDn ("6;5~"); 0
+// when the sequence is none of the cursor, paging or editing keys.
+int csiKey(const std::string& params, int final);
 
 // A typed character (Unicode) as an INKEY code: DEL is Backspace, LF is
 // Enter, other text maps to CP437; -1 when the PC has no such character.
