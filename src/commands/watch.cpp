@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "commands/display_memory.h"
+#include "commands/trace.h"
 #include "host/lib/memfile.h"
 #include "host/term/terminal.h"
 #include "lifecycle/screen.h"
@@ -283,6 +284,7 @@ Value _kvdbug2(host::Runtime& rt, host::Args&) {
   else if (startsWith(cmd1, "STEP")) stepCommand(rt, rest);
   else if (startsWith(cmd1, "PROC")) procCommand(rt, rest);
   else setMv(rt, "_K_V_SYNER", Value(true));
+  refreshTracer(rt);
   return Value();
 }
 
@@ -308,6 +310,7 @@ Value kv_step(host::Runtime& rt, host::Args& a) {
     if (list.full() && !word(text, "CLEA", after)) return Value(-2);
     if (!proc.empty()) stepCommand(rt, "PROC " + proc + (line > 0 ? " " + std::to_string(line) : ""));
     else stepCommand(rt, text);
+    refreshTracer(rt);
   }
   return Value(list.count());
 }

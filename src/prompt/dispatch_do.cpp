@@ -2,6 +2,7 @@
 #include <cctype>
 #include <vector>
 
+#include "commands/trace.h"
 #include "dos/path.h"
 #include "host/core/memvar.h"
 #include "host/core/settings.h"
@@ -77,6 +78,7 @@ void doForm(host::Runtime& rt) {
   host::lib::saveMemory(rt, envir + "_KVSCRN", "_K_V_SCRN", true);
   setMv(rt, "_K_V_SCRN", host::Value(""));
 
+  refreshTracer(rt);
   runProcedure(rt);
 
   host::Value* trace = rt.memvars().find("_K_V_TRACE");

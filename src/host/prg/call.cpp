@@ -112,6 +112,7 @@ Value callProc(Runtime& rt, const ModuleRef& m, const Proc& p, Args& args) {
   Activation a;
   a.args = &args;
   a.level = rt.stack().depth();
+  a.lineHook = &st.lineHook;
   for (size_t i = 0; i < size_t(p.declaredParams); ++i) {
     env->slots[i] = args[i];
     if (Value* target = args.ref(i)) {

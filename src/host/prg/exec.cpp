@@ -39,6 +39,10 @@ Flow runBody(Runtime& rt, Activation& a, const Body& body) {
   CallStack& cs = rt.stack();
   for (const auto& s : body) {
     cs.setLine(s->line);
+    if (a.lineHook && *a.lineHook) {
+      LineHook keep = *a.lineHook;  // the hook may replace itself while it runs
+      keep(rt, s->line);
+    }
     Flow f = s->exec(rt, a);
     if (f != Flow::Next) return f;
   }
@@ -137,5 +141,8 @@ Flow SetProcStmt::exec(Runtime& rt, Activation&) const {
   setProcedureFile(rt, f);
   return Flow::Next;
 }
+
+void setLineHook(Runtime& rt, LineHook hook) { rt.ext<PrgState>().lineHook = std::move(hook); }
+bool hasLineHook(Runtime& rt) { return bool(rt.ext<PrgState>().lineHook); }
 
 }  // namespace host::prg

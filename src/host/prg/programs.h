@@ -32,4 +32,11 @@ std::string findProgram(Runtime& rt, std::string_view name);
 // a command line compiles into calls of the platform's routines, and one
 // that no rule turns into an expression is a compile error.
 
+// A watcher of program lines (a debugger): called before each statement of
+// a program routine runs, with the statement's line; the routine's frame is
+// the innermost of the call stack. An empty hook costs one test a statement.
+using LineHook = std::function<void(Runtime& rt, int line)>;
+void setLineHook(Runtime& rt, LineHook hook);
+bool hasLineHook(Runtime& rt);
+
 }  // namespace host::prg

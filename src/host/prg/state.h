@@ -1,4 +1,4 @@
-// Per-runtime state of programs: the loaded source files, the routines running now.
+// Per-runtime state of programs: the loaded source files, the routines running now, the line hook.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,9 @@ class PrgState : public Extension {
   // Modules replaced by a newer compile while one of their routines may
   // still run; dropped once no program runs.
   std::vector<ModuleRef> retired;
+
+  // Called before every statement while set (see setLineHook).
+  LineHook lineHook;
 
   // The routines running now, innermost last.
   struct Running {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct Activation {
   int level = 0;              // call-stack depth of the routine's frame
   Value result;
   std::vector<RefLink> links;
+  const std::function<void(Runtime&, int)>* lineHook = nullptr;  // the runtime's, while the routine runs
 };
 
 class Stmt {
