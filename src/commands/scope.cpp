@@ -25,8 +25,12 @@ ScopeArgs scopeFromClauses(host::Runtime& rt) {
 
 host::Value _k_v_escp(host::Runtime& rt, host::Args&) {
   int row = cursorRow(rt), col = cursorCol(rt);
-  host::Value key = rt.call("INKEY");
-  if (key.isNum() && key.num() == 27) return host::Value(false);
+  // Only Esc is taken from the buffer: keys typed ahead for the prompt stay.
+  host::Value key = rt.call("NEXTKEY");
+  if (key.isNum() && key.num() == 27) {
+    rt.call("INKEY");
+    return host::Value(false);
+  }
   char recno[16];
   std::snprintf(recno, sizeof recno, "%6ld", long(rt.call("RECNO").num()));
   sayAt(rt, 1, 58, recno, "GR+/W");

@@ -44,6 +44,22 @@ TEST_F(Nav, MovesOfTheRecordPointer) {
   }
 }
 
+// Keys typed ahead during a record loop belong to the prompt; only Esc is
+// taken by the loop's escape probe.
+TEST_F(Nav, RecordLoopsLeaveTypedAheadKeysForThePrompt) {
+  custTable();
+  for (const char* cmd : {"LIST", "DISPLAY ALL", "COUNT TO n", "SUM AGE TO t", "LOCATE FOR AGE = 20"}) {
+    harness::Session s(std::string("USE cust{Enter}{Wait}") + cmd + "{Enter}? 'x'+'y'{Enter}{Wait}", in());
+    s.run();
+    EXPECT_NE(s.screen().find("xy"), std::string::npos) << cmd << "\n" << s.screen();
+    EXPECT_FALSE(syntaxError(s)) << cmd;
+  }
+  // Esc typed ahead still ends the loop, and is taken.
+  harness::Session esc("USE cust{Enter}{Wait}COUNT TO n{Enter}{Esc}? 'n=', n{Enter}{Wait}", in());
+  esc.run();
+  EXPECT_NE(esc.screen().find("n=          0"), std::string::npos) << esc.screen();
+}
+
 // Commands whose effect shows in what the session does or writes next.
 TEST_F(Nav, KeyboardEjectLibAndCancel) {
   struct Case {
