@@ -39,6 +39,15 @@ TEST(Keyboard, HeldSegmentsWaitForAWait) {
   EXPECT_THROW(f.term().keyboard().waitKey(), host::term::ScriptEnded);
 }
 
+// A record loop over many records polls once a record: the next line's keys
+// must wait for the prompt, however long the loop.
+TEST(Keyboard, LongPollingNeverReleasesHeldKeys) {
+  TermFixture f("a{Wait}{Esc}");
+  EXPECT_EQ(f.call("INKEY").num(), 'a');
+  for (int i = 0; i < 50000; ++i) ASSERT_EQ(f.call("INKEY").num(), 0) << "poll " << i;
+  EXPECT_EQ(f.call("INKEY", {0}).num(), 27);
+}
+
 TEST(Keyboard, EndlessPollingEndsOnceTheScriptIsUsedUp) {
   TermFixture f("");
   EXPECT_THROW(

@@ -26,6 +26,9 @@ class Backend {
   virtual bool hasColour() const = 0;
   // true when the device really shows anything (TONE is silent otherwise).
   virtual bool isInteractive() const = 0;
+  // Keys the device holds back until the program waits for a key (a key
+  // script's later parts).
+  virtual bool holdsKeys() const { return false; }
   // The terminal asks for this screen size (a resize); 0 when it has no opinion.
   virtual int preferredRows() const { return 0; }
 };

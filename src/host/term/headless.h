@@ -23,6 +23,7 @@ class HeadlessBackend : public Backend {
   void bell() override { ++bells_; }
   bool hasColour() const override { return true; }
   bool isInteractive() const override { return false; }
+  bool holdsKeys() const override { return remaining() > 0; }
   int bells() const { return bells_; }
   // Keys left in the script, held segments included.
   size_t remaining() const;

@@ -12,9 +12,13 @@ namespace host::term {
 
 namespace {
 // A program that only polls (INKEY() in a loop) on a headless device would
-// spin for ever once the script is used up; after this many keyless polls in
-// a row it is treated as waiting, which releases held keys or ends the script.
-constexpr int kIdleLimit = 10000;
+// spin for ever once the script is used up: after this many keyless polls in
+// a row the session ends. Held keys are for a program that waits, never for
+// a poll (a record loop's escape probe polls once a record); only a program
+// that polls this much longer, which no record loop does, gets them, rather
+// than spin for ever.
+constexpr long kIdleLimit = 10000;
+constexpr long kHeldKeysLimit = 10000000;
 constexpr int kAltC = 302;
 }  // namespace
 
@@ -42,7 +46,7 @@ int Keyboard::fromDevice(double seconds) {
   }
   if (k != 0 || dev.isInteractive()) {
     idle_ = 0;
-  } else if (++idle_ >= kIdleLimit) {
+  } else if (++idle_ >= (dev.holdsKeys() ? kHeldKeysLimit : kIdleLimit)) {
     idle_ = 0;
     k = dev.readKey(-1);
   }

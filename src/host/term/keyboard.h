@@ -56,7 +56,7 @@ class Keyboard {
   std::deque<int> buf_;
   std::map<int, Value> keys_;
   int last_ = 0;
-  int idle_ = 0;  // keyless polls in a row on a device nobody types at
+  long idle_ = 0;  // keyless polls in a row on a device nobody types at
 };
 
 }  // namespace host::term
