@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/headless.h"
+#include "host/core/date.h"
 #include "host/core/format.h"
 #include "host/term/keyscript.h"
 
@@ -15,13 +16,16 @@ namespace {
 
 const char* kUsage =
     "Usage: vexor [argument ...]\n"
-    "       vexor --headless [--keys TEXT | --keys-file FILE] [--screen] [-- argument ...]\n"
+    "       vexor --headless [--keys TEXT | --keys-file FILE] [--screen]\n"
+    "                        [--clock \"YYYY-MM-DD HH:MM:SS\"] [-- argument ...]\n"
     "       vexor --eval TEXT [TEXT ...]\n"
     "       vexor --help | --version\n"
     "\n"
     "Without options the workbench starts on the terminal. --headless runs it on a\n"
-    "virtual screen fed by a key script; --screen prints the final screen.\n"
-    "--eval evaluates each expression in turn and prints its value as ? does.\n";
+    "virtual screen fed by a key script; --screen prints the final screen. Its\n"
+    "virtual clock starts at the current date and time, or where --clock sets it.\n"
+    "--eval evaluates each expression in turn, on the real clock, and prints its\n"
+    "value as ? does.\n";
 
 const char* kVersion = "vexor 0.1\n";
 
@@ -61,6 +65,23 @@ bool evalOne(host::Runtime& rt, const std::string& text, int& code, std::string&
   return false;
 }
 
+// "YYYY-MM-DD HH:MM:SS" (or a date alone) as local seconds since 1970; 0 when malformed.
+double parseClock(const std::string& text) {
+  int y, mo, d, h = 0, mi = 0, s = 0, used = 0;
+  int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &s, &used);
+  if (n == 3) {
+    used = 0;
+    std::sscanf(text.c_str(), "%*4d-%*2d-%*2d%n", &used);
+  } else if (n != 6) {
+    return 0;
+  }
+  if (size_t(used) != text.size() || !host::date::valid(y, mo, d) || h > 23 || mi > 59 || s > 59) return 0;
+  if (h < 0 || mi < 0 || s < 0) return 0;
+  double days = double(host::date::fromYmd(y, mo, d) - host::date::fromYmd(1970, 1, 1));
+  double t = days * 86400 + h * 3600 + mi * 60 + s;
+  return t > 0 ? t : 0;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -76,6 +97,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       return cl;
     }
     if (a == "--eval") {
+      if (cl.session.clockStart != 0) {
+        cl.mode = CommandLine::Mode::Bad;
+        cl.error = "--eval runs on the real clock: --clock needs --headless";
+        return cl;
+      }
       cl.mode = CommandLine::Mode::Eval;
       cl.texts.assign(args.begin() + long(i) + 1, args.end());
       if (cl.texts.empty()) {
@@ -88,6 +114,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.session.headless = true;
     } else if (a == "--screen") {
       cl.session.dumpScreen = true;
+    } else if (a == "--clock") {
+      cl.session.clockStart = i + 1 < args.size() ? parseClock(args[++i]) : 0;
+      if (cl.session.clockStart == 0) {
+        cl.mode = CommandLine::Mode::Bad;
+        cl.error = "--clock needs a date and time as \"YYYY-MM-DD HH:MM:SS\"";
+        return cl;
+      }
     } else if (a == "--keys" || a == "--keys-file") {
       if (i + 1 >= args.size()) {
         cl.mode = CommandLine::Mode::Bad;
@@ -107,9 +140,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.session.args.push_back(a);
     }
   }
-  if (!cl.session.headless && (cl.session.dumpScreen || !cl.session.keys.empty() || !cl.keysFile.empty())) {
+  if (!cl.session.headless && (cl.session.dumpScreen || !cl.session.keys.empty() || !cl.keysFile.empty() ||
+                                cl.session.clockStart != 0)) {
     cl.mode = CommandLine::Mode::Bad;
-    cl.error = "--keys, --keys-file and --screen need --headless";
+    cl.error = "--keys, --keys-file, --screen and --clock need --headless";
   }
   return cl;
 }
@@ -117,7 +151,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 int runEval(const std::vector<std::string>& texts) {
   int code = 0;
   {
-    std::unique_ptr<host::Runtime> rt = makeHeadlessRuntime("");
+    std::unique_ptr<host::Runtime> rt = makeRealClockRuntime();
     prepareEvalConsole(*rt);
     std::string report;
     for (const std::string& t : texts)

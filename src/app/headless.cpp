@@ -9,12 +9,22 @@ namespace app {
 
 void builtinPrompt(host::Runtime& rt);  // session.cpp
 
-std::unique_ptr<host::Runtime> makeHeadlessRuntime(std::string_view keys, double start) {
-  auto rt = std::make_unique<host::Runtime>(std::make_unique<host::VirtualClock>(start));
+namespace {
+
+std::unique_ptr<host::Runtime> headlessOn(std::unique_ptr<host::Clock> clock, std::string_view keys) {
+  auto rt = std::make_unique<host::Runtime>(std::move(clock));
   installAll(*rt);
   host::term::terminal(*rt).setBackend(host::term::makeHeadless(keys, &rt->clock()));
   return rt;
 }
+
+}  // namespace
+
+std::unique_ptr<host::Runtime> makeHeadlessRuntime(std::string_view keys, double start, bool realWaitsForOthers) {
+  return headlessOn(std::make_unique<host::VirtualClock>(start, realWaitsForOthers), keys);
+}
+
+std::unique_ptr<host::Runtime> makeRealClockRuntime() { return headlessOn(host::makeRealClock(), ""); }
 
 namespace {
 

@@ -15,7 +15,12 @@ constexpr double kHeadlessStart = 1767258000.0;
 
 // A runtime with every area installed, on a virtual clock starting at `start`,
 // reading keys from `keys` (a key script; KeyScriptError when it is bad).
-std::unique_ptr<host::Runtime> makeHeadlessRuntime(std::string_view keys, double start = kHeadlessStart);
+// With realWaitsForOthers, waits for another process's lock also let real
+// time pass (a headless run beside other sessions; tests keep them instant).
+std::unique_ptr<host::Runtime> makeHeadlessRuntime(std::string_view keys, double start = kHeadlessStart,
+                                                   bool realWaitsForOthers = false);
+// The same on the real clock, without keys: --eval.
+std::unique_ptr<host::Runtime> makeRealClockRuntime();
 
 // Runs the entry procedure: the routine VEXOR with the arguments when one is
 // registered, else the small built-in dot prompt. Returns the exit code: 0

@@ -71,7 +71,9 @@ int runSession(const SessionOptions& opts) {
   if (opts.headless) {
     std::unique_ptr<host::Runtime> rt;
     try {
-      rt = makeHeadlessRuntime(opts.keys);
+      // Reproducible runs: virtual time, from now unless --clock fixed it.
+      double start = opts.clockStart != 0 ? opts.clockStart : host::realNow();
+      rt = makeHeadlessRuntime(opts.keys, start, true);
     } catch (const host::term::KeyScriptError& e) {
       std::fprintf(stderr, "vexor: %s\n", e.what());
       return 2;

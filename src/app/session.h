@@ -10,6 +10,7 @@ struct SessionOptions {
   bool headless = false;
   std::string keys;          // key script (--keys, or the contents of --keys-file)
   bool dumpScreen = false;   // --screen: print the final screen
+  double clockStart = 0;     // --clock: where the virtual clock starts (local seconds); 0 = now
   std::vector<std::string> args;  // the entry procedure's arguments
 };
 

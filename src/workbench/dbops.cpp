@@ -64,6 +64,7 @@ bool openWithRetry(host::Runtime& rt, std::string_view file, bool exclusive, dou
   while (forever || wait > 0) {
     if (useTable(rt, file, exclusive ? Mode::Exclusive : Mode::Plain)) return true;
     kb.inkey(1);
+    rt.clock().waitForOthers(1);  // the other session needs real time to let go
     if (!forever) wait -= 1;
   }
   return false;

@@ -17,18 +17,24 @@ bool tryLock(host::Runtime& rt, bool file) {
   return v.isLogical() && v.logical();
 }
 
+// Half a second, or less when a key comes; the other session holding the
+// lock needs real time to let go, whatever clock runs here.
+void pause(host::Runtime& rt) {
+  host::term::terminal(rt).keyboard().inkey(0.5);
+  rt.clock().waitForOthers(0.5);
+}
+
 // The file lock pauses before each attempt, the record lock after it.
 bool waitForLock(host::Runtime& rt, bool file, double wait) {
-  auto& kb = host::term::terminal(rt).keyboard();
   double remaining = wait;
   while (wait == 0 || remaining > 0) {
     if (file) {
-      kb.inkey(0.5);
+      pause(rt);
       remaining -= 0.5;
       if (tryLock(rt, true)) return true;
     } else {
       if (tryLock(rt, false)) return true;
-      kb.inkey(0.5);
+      pause(rt);
       remaining -= 0.5;
     }
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -85,10 +86,42 @@ TEST_F(Cli, EvalFailsWhenItWaitsForAKey) {
   EXPECT_EQ(r.status, 1);
 }
 
+// Today as DTOS() gives it, from the system's clock.
+std::string today() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d", &local);
+  return buf;
+}
+
+TEST_F(Cli, EvalRunsOnTheRealClockAndHeadlessStartsAtNowUnlessClockFixesIt) {
+  Outcome r = vexor({"--eval", "DTOS(DATE())"});
+  EXPECT_EQ(r.out, today() + "\n");
+  r = vexor({"--headless", "--keys", "? DTOS(DATE()){Enter}", "--screen"});
+  EXPECT_NE(r.out.find(today()), std::string::npos) << r.out;
+  r = vexor({"--headless", "--clock", "2024-02-29 13:45:10", "--keys", "? DTOS(DATE()), TIME(){Enter}", "--screen"});
+  EXPECT_NE(r.out.find("20240229 13:45:10"), std::string::npos) << r.out;
+  // The virtual clock moves only when the program waits.
+  r = vexor({"--headless", "--clock", "2024-02-29 23:59:59", "--keys", "{Wait 2}? DTOS(DATE()){Enter}", "--screen"});
+  EXPECT_NE(r.out.find("20240301"), std::string::npos) << r.out;
+  for (const auto& bad : std::vector<std::vector<std::string>>{{"--headless", "--clock", "2024-02-30 10:00:00"},
+                                                                {"--headless", "--clock", "yesterday"},
+                                                                {"--headless", "--clock"},
+                                                                {"--clock", "2024-01-01 10:00:00"},
+                                                                {"--clock", "2024-01-01 10:00:00", "--eval", "1"}}) {
+    r = vexor(bad);
+    EXPECT_EQ(r.status, 2) << bad[1];
+    EXPECT_NE(r.err.find("--clock"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(Cli, HelpVersionAndBadOptions) {
   Outcome r = vexor({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("--eval"), std::string::npos);
+  EXPECT_NE(r.out.find("--clock"), std::string::npos);
   r = vexor({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("vexor ", 0), 0u);

@@ -41,7 +41,8 @@ int Keyboard::fromDevice(double seconds) {
       k = dev.readKey(-1);
     } else {
       k = dev.readKey(rt_.clock().isVirtual() ? 0.0001 : seconds);
-      if (k == 0 && rt_.clock().isVirtual()) rt_.clock().sleep(seconds);
+      // A device that does not wait itself (no terminal) leaves the time to the clock.
+      if (k == 0 && (rt_.clock().isVirtual() || !dev.isInteractive())) rt_.clock().sleep(seconds);
     }
   }
   if (k != 0 || dev.isInteractive()) {
