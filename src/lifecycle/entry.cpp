@@ -6,6 +6,7 @@
 
 #include "dos/path.h"
 #include "host/core/memvar.h"
+#include "lifecycle/exit.h"
 #include "lifecycle/recovery.h"
 #include "lifecycle/screen.h"
 #include "lifecycle/xbase.h"
@@ -70,6 +71,11 @@ void restartLoop(host::Runtime& rt, std::string cmd) {
 }  // namespace
 
 host::Value vexor_(host::Runtime& rt, host::Args& args) {
+  // However the program ends, the screen files of the run go with it.
+  struct OrderlyExit {
+    host::Runtime& rt;
+    ~OrderlyExit() { removeExitFiles(rt); }
+  } orderly{rt};
   // The platform calls ERRORSYS at program start: the error block goes in first.
   callIf(rt, "ERRORSYS");
   std::string pc = argStr(args, 0);

@@ -11,6 +11,7 @@
 #include "host/lib/memfile.h"
 #include "lifecycle/colours.h"
 #include "lifecycle/config.h"
+#include "lifecycle/exit.h"
 #include "lifecycle/screen.h"
 #include "lifecycle/xbase.h"
 
@@ -90,6 +91,7 @@ void saveDosScreen(host::Runtime& rt, const std::string& envir) {
   setMv(rt, "_K_V_DSCRN", host::Value(saveRegion(rt, 0, 0, maxRow(rt), maxCol(rt))));
   host::lib::saveMemory(rt, envir + "KVSCRN", "_K_V_DSCRN", true);
   setMv(rt, "_K_V_DSCRN", host::Value(""));
+  removeOnExit(rt, dos::findFile(rt, envir + "KVSCRN.MEM"));
 }
 
 void readConfigFile(host::Runtime& rt) {

@@ -7,6 +7,7 @@
 #include "host/core/memvar.h"
 #include "host/core/settings.h"
 #include "host/lib/memfile.h"
+#include "lifecycle/exit.h"
 #include "lifecycle/screen.h"
 #include "lifecycle/xbase.h"
 #include "prompt/dispatch.h"
@@ -69,6 +70,13 @@ void runProcedure(host::Runtime& rt) {
   rt.call(name);
 }
 
+// The program released the system's variables (CLEAR ALL, CLEAR MEMORY, a
+// RESTORE that was not additive).
+bool systemVariablesLost(host::Runtime& rt) {
+  host::Value* trace = rt.memvars().find("_K_V_TRACE");
+  return !trace || !trace->isLogical();
+}
+
 }  // namespace
 
 void doForm(host::Runtime& rt) {
@@ -77,12 +85,21 @@ void doForm(host::Runtime& rt) {
   setMv(rt, "_K_V_SCRN", host::Value(saveRegion(rt, 0, 0, 24, 79)));
   host::lib::saveMemory(rt, envir + "_KVSCRN", "_K_V_SCRN", true);
   setMv(rt, "_K_V_SCRN", host::Value(""));
+  std::string file = envir + "_KVSCRN.MEM";
+  // Gone however the program ends; on a normal return its screen comes back first.
+  ScratchFile screenFile(dos::findFile(rt, file));
 
   refreshTracer(rt);
-  runProcedure(rt);
+  try {
+    runProcedure(rt);
+  } catch (const host::BreakSignal&) {
+    // The runtime form of the error screen (ENTER, B): with the system's
+    // variables gone there is no prompt to break to, so the system restarts
+    // as after a program that returned without them.
+    if (!systemVariablesLost(rt)) throw;
+  }
 
-  host::Value* trace = rt.memvars().find("_K_V_TRACE");
-  if (!trace || !trace->isLogical()) {
+  if (systemVariablesLost(rt)) {
     rt.call("_KVQUIT", {host::Value(true)});
     setMv(rt, "_K_V_CMD", host::Value("INIT"));
     clearTypeahead(rt);
@@ -90,11 +107,10 @@ void doForm(host::Runtime& rt) {
     return;
   }
   rt.sets().set(host::SET_EXACT, host::Value(false));
-  std::string file = envir + "_KVSCRN.MEM";
   if (dos::findFile(rt, file).empty()) return;
   host::lib::restoreMemory(rt, file, true);
   restoreRegion(rt, 0, 0, 24, 79, mvStr(rt, "_K_V_SCRN"));
-  rt.call("FERASE", {host::Value(file)});
+  screenFile.erase();
   setMv(rt, "_K_V_SCRN", host::Value(""));
 }
 

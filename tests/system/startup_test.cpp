@@ -36,9 +36,10 @@ class Startup : public ::testing::Test {
 };
 
 TEST_F(Startup, NoHomeDirectoryUsesTheStartupDirectory) {
-  harness::Session s("", here());
+  harness::Session s("MEMOWRIT('seen', IIF(FILE('KVSCRN.MEM'), 'yes', 'no')){Enter}", here());
   EXPECT_EQ(s.run(), 0);
-  EXPECT_TRUE(std::filesystem::exists(tmp / "KVSCRN.MEM"));
+  EXPECT_EQ(dostest::TempDir::read(tmp / "seen"), "yes\x1a");
+  EXPECT_FALSE(std::filesystem::exists(tmp / "KVSCRN.MEM")) << "the run takes it away with it";
   EXPECT_EQ(text(s, "_K_V_ENVIR"), "");
   EXPECT_EQ(text(s, "_K_V_CLR"), "W+/B");
   EXPECT_EQ(text(s, "_K_V_PPP"), "DOS");
@@ -60,10 +61,11 @@ TEST_F(Startup, HomeDirectoryFromEitherVariableName) {
   for (const char* name : {"VEXOR5", "VEXOR5 "}) {
     std::filesystem::remove(tmp / "home/KVSCRN.MEM");
     setenv(name, home.c_str(), 1);
-    harness::Session s("", here());
+    harness::Session s("MEMOWRIT('seen', IIF(FILE(_K_V_ENVIR + 'KVSCRN.MEM'), 'yes', 'no')){Enter}", here());
     s.run();
     EXPECT_EQ(text(s, "_K_V_ENVIR"), home + "\\") << name;
-    EXPECT_TRUE(std::filesystem::exists(tmp / "home/KVSCRN.MEM")) << name;
+    EXPECT_EQ(dostest::TempDir::read(tmp / "seen"), "yes\x1a") << name;
+    EXPECT_FALSE(std::filesystem::exists(tmp / "home/KVSCRN.MEM")) << name;
     unsetenv(name);
   }
 }
