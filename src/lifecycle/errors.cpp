@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "host/core/memvar.h"
 #include "host/core/settings.h"
@@ -62,17 +63,36 @@ void drawChoices(host::Runtime& rt, bool runtime) {
   sayAt(rt, 21, 12, "L = Write status to Log file");
 }
 
-char errorScreen(host::Runtime& rt, const std::string& info, bool runtime) {
+// The message in lines that stay inside the box (columns 12 to 68), broken
+// between words where it can be; at most three of them.
+std::vector<std::string> wrapped(const std::string& text) {
+  constexpr size_t kWidth = 57;
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (rest.size() > kWidth && lines.size() < 2) {
+    size_t cut = rest.rfind(' ', kWidth);
+    if (cut == std::string::npos || cut == 0) cut = kWidth;
+    lines.push_back(rtrim(rest.substr(0, cut)));
+    rest = rest.substr(cut);
+    rest.erase(0, rest.find_first_not_of(' '));
+  }
+  lines.push_back(rest.substr(0, kWidth));
+  return lines;
+}
+
+char errorScreen(host::Runtime& rt, const std::string& info, const std::string& source, bool runtime) {
   int bottom = runtime ? 18 : 22;
   std::string colour = currentColour(rt);
   std::string saved = saveRegion(rt, 2, 10, bottom, 70);
   kvColor(rt, "GR+/R");
   doubleBox(rt, 2, 10, bottom, 70);
   clearRegion(rt, 3, 11, bottom - 1, 69);
-  sayAt(rt, 3, 12, info);
-  sayAt(rt, 4, 12, "Procedure " + mvStr(rt, "_K_V_PROC"));
-  sayAt(rt, 4, 50, "Line number " + numText(mvNum(rt, "_K_V_LINE")));
-  int row = 5;
+  int row = 3;
+  for (const std::string& line : wrapped(info)) sayAt(rt, row++, 12, line);
+  // A program that does not compile has no procedure yet: its file is named.
+  sayAt(rt, row, 12, source.empty() ? "Procedure " + mvStr(rt, "_K_V_PROC") : "File " + source);
+  sayAt(rt, row, 50, "Line number " + numText(mvNum(rt, "_K_V_LINE")));
+  ++row;
   for (int level = 2;; ++level) {
     host::Frame* f = rt.stack().at(level);
     if (!f || f->procName.empty()) break;
@@ -119,7 +139,8 @@ host::Value _k_v_error(host::Runtime& rt, host::Args& args) {
 
   setMv(rt, "_K_V_LASTK", host::Value(lastKey(rt)));
   host::Value* step = rt.memvars().find("_K_V_STEP");
-  if (!(step && step->isLogical() && step->logical())) {
+  bool stepping = step && step->isLogical() && step->logical();
+  if (!stepping) {
     host::Frame* f = rt.stack().at(2);
     setMv(rt, "_K_V_PROC", host::Value(f ? rtrim(f->procName) : std::string()));
     setMv(rt, "_K_V_LINE", host::Value(f ? f->line : 0));
@@ -132,6 +153,15 @@ host::Value _k_v_error(host::Runtime& rt, host::Args& args) {
       waitKey(rt);
       return host::Value(false);
     }
+  }
+
+  // A source file that does not compile: its name and the failing line,
+  // where E then opens it.
+  std::string source;
+  if (e->genCode == host::EG_SYNTAX && !e->filename.empty() && !stepping) {
+    source = e->filename;
+    setMv(rt, "_K_V_PROC", host::Value(upper(source.substr(0, source.rfind('.')))));
+    setMv(rt, "_K_V_LINE", host::Value(e->cargo.isNum() ? e->cargo.num() : 0));
   }
 
   std::string info = errorMessage(*e);
@@ -155,7 +185,7 @@ host::Value _k_v_error(host::Runtime& rt, host::Args& args) {
     rntm = rt.memvars().find("_K_V_RNTM");
   }
   bool runtime = rntm->logical();
-  char choice = errorScreen(rt, info, runtime);
+  char choice = errorScreen(rt, info, source, runtime);
 
   if (choice == 'Q') {
     rt.setErrorLevel(1);

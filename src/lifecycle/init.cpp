@@ -12,6 +12,7 @@
 #include "lifecycle/colours.h"
 #include "lifecycle/config.h"
 #include "lifecycle/exit.h"
+#include "lifecycle/recovery.h"
 #include "lifecycle/screen.h"
 #include "lifecycle/xbase.h"
 
@@ -122,6 +123,16 @@ void readColours(host::Runtime& rt) {
   kvColor(rt, clr);
 }
 
+// The DO= procedure fails under the error screen like a program; its BREAK
+// (ENTER, B) lands at the dot prompt, not out of the system.
+void runStartupProcedure(host::Runtime& rt, const std::string& proc) {
+  try {
+    rt.call("KV_DO", {host::Value(proc)});
+  } catch (const host::BreakSignal&) {
+    if (mvLog(rt, "_K_V_MAIN")) restartAfterError(rt, true);
+  }
+}
+
 void startupAction(host::Runtime& rt) {
   clearScreen(rt);
   clearGets(rt);
@@ -191,7 +202,7 @@ host::Value _kvinit(host::Runtime& rt, host::Args&) {
   if (init) {
     if (!supervised) startupAction(rt);
     std::string proc = mvStr(rt, "_K_V_DDPRG");
-    if (!proc.empty()) rt.call("KV_DO", {host::Value(proc)});
+    if (!proc.empty()) runStartupProcedure(rt, proc);
   } else {
     setMv(rt, "_K_V_DO", host::Value(true));
   }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "dos/tempdir.h"
@@ -112,6 +113,40 @@ TEST_F(ErrorScreen, RuntimeFormWhenTheSystemVariablesAreGone) {
   EXPECT_EQ(s->rawRow(17).find("Q = QUIT  Program"), 12u);
   EXPECT_EQ(rowOf(*s, "C = Retry"), -1);
   EXPECT_EQ(s->cell(18, 10).ch, 0xC8);
+}
+
+// A program that does not compile: the screen names its file and line, and a
+// long message stays inside the box.
+TEST(CompileErrorScreen, NamesTheFileAndLineAndWrapsTheMessage) {
+  unsetenv("VEXOR5");
+  dostest::TempDir tmp;
+  tmp.write("BROKEN.PRG", "x := 1\r\n#include \"a_header_whose_name_is_long_enough_to_wrap.ch\"\r\nRETURN\r\n");
+  harness::Session s("DO broken{Enter}{Wait}", harness::Options{.dir = tmp.path()});
+  s.run();
+  int at = -1;
+  for (int r = 3; r < 13 && at < 0; ++r)
+    if (s.row(r).find("File BROKEN.PRG") != std::string::npos) at = r;
+  ASSERT_GT(at, 2) << s.screen();
+  EXPECT_NE(s.row(at).find("Line number 2"), std::string::npos) << s.screen();
+  EXPECT_EQ(s.var("_K_V_PROC")->str(), "BROKEN");  // what E opens, with .PRG
+  // Every row of the box keeps its right frame.
+  EXPECT_GT(at, 3) << "the message takes two rows";
+  for (int r = 3; r < 22; ++r) EXPECT_EQ(s.cell(r, 70).ch, 0xBA) << r << "\n" << s.screen();
+}
+
+// An error in the DO= procedure of VEXOR.SYS answered with ENTER or B lands
+// at the dot prompt instead of ending the program.
+TEST(StartupProcedureError, EnterAndBreakLandAtTheDotPrompt) {
+  unsetenv("VEXOR5");
+  dostest::TempDir tmp;
+  tmp.write("VEXOR.SYS", "DO=STARTER\r\n");
+  for (const char* choice : {"{Enter}", "B"}) {
+    harness::Session s(std::string(choice) + "{Wait}MEMOWRIT('SEEN', 'prompt'){Enter}", harness::Options{.dir = tmp.path()});
+    s.rt().routines().add("STARTER", [](host::Runtime& r, host::Args&) { return r.eval("1/0"); }, true);
+    EXPECT_EQ(s.run(), 0) << choice;
+    EXPECT_EQ(dostest::TempDir::read(tmp / "SEEN"), "prompt\x1a") << choice;
+    std::filesystem::remove(tmp / "SEEN");
+  }
 }
 
 TEST(ErrorMessage, JoinsDescriptionOperationAndSubsystem) {
