@@ -191,6 +191,23 @@ TEST_F(BrowseMenus, EditMenuSavesAndReplacesWithTheVirtualRecordAndBlanks) {
             "N1//N1");
 }
 
+TEST_F(BrowseMenus, UpdatingTheVirtualRecordEditsTheFileNotTheTable) {
+  {
+    harness::Session s("USE CUST{Enter}BROWSE{Enter}{Wait}ES{Wait}EU{Wait}", in());
+    cust(s.rt());
+    s.run();
+    EXPECT_EQ(s.row(0).substr(0, 22), "CUST - VIRTUAL record/");
+    EXPECT_EQ(s.row(2), "   NAME       N1");
+  }
+  {
+    harness::Session s("USE CUST{Enter}BROWSE{Enter}{Wait}EU{Wait}Virt{Ctrl-W}{Wait}", in());
+    s.run();
+    EXPECT_GE(rowOf(s, "DATABASE BROWSE MENU"), 0);
+  }
+  EXPECT_EQ(dostest::TempDir::read(tmp / "WORK/KV_VIRT.TXT").substr(0, 20), "CUST\r\nVirt      \r\nC1");
+  EXPECT_EQ(onDisk("CUST", "(DBGOTO(1), TRIM(NAME))"), "N1");
+}
+
 TEST_F(BrowseMenus, EditMenuOpensTheRecordEditorAndComesBackToTheBrowser) {
   harness::Session s("USE CUST{Enter}BROWSE{Enter}{Wait}{Down}{Wait}EE{Wait}Edited{Ctrl-W}{Wait}", in());
   cust(s.rt());

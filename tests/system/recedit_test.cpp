@@ -2,6 +2,8 @@
 #include "browse_fixture_test.h"
 
 #include "host/core/memvar.h"
+#include "host/interact/get.h"
+#include "workbench/fieldentry.h"
 
 namespace {
 
@@ -210,6 +212,28 @@ TEST_F(VirtualRecord, AnArrayTakesTheRecordAndAShortArrayIsRefused) {
   EXPECT_EQ(arr.arr()->items[0].str(), "N1        ");
   EXPECT_EQ(arr.arr()->items[2].num(), 1);
   EXPECT_FALSE(uitest::call(s, "KV_VIRTUAL", {Value(true), Value::array(3)}).logical());
+}
+
+}  // namespace
+
+namespace {
+
+// No key a user types can overfill an entry, so the refusal is driven directly.
+TEST_F(RecordEditor, AValueTooWideForItsFieldIsRefusedAndTheOldOneStays) {
+  harness::Session s("x", in());
+  uitest::makeTable(s.rt(), "NUM", {{"N", "N", 3, 0}}, {{Value(5)}});
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("NUM")});
+  Value g = vexor::wb::fieldGet(s.rt(), 5, 5, "N", "");
+  auto* get = dynamic_cast<host::interact::GetObject*>(g.object().get());
+  ASSERT_NE(get, nullptr);
+  get->setFocus(s.rt());
+  s.rt().evalBlock(get->block.block(), {Value(12345)});
+  EXPECT_EQ(s.rt().eval("N").num(), 5);
+  Value ok = s.rt().evalBlock(get->postBlock.block(), {g});
+  EXPECT_FALSE(ok.logical());
+  s.rt().evalBlock(get->block.block(), {Value(123)});
+  EXPECT_EQ(s.rt().eval("N").num(), 123);
+  EXPECT_TRUE(s.rt().evalBlock(get->postBlock.block(), {g}).logical());
 }
 
 }  // namespace
