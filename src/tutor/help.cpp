@@ -134,6 +134,9 @@ void showHelpRecord(host::Runtime& rt) {
 bool findTopicHelp(host::Runtime& rt, const std::string& topic) {
   std::string word = firstWord(topic);
   if (word.empty()) return false;
+  // TYPE( is the function, TYPE the command: a bracket after the word says which.
+  std::string rest = ltrim(alltrim(topic).substr(std::min(alltrim(topic).size(), word.size())));
+  if (startsWith(rest, "(")) return seekHelp(rt, "F" + word + "(") || seekHelp(rt, "C" + word);
   return seekHelp(rt, "C" + word) || seekHelp(rt, "F" + word);
 }
 

@@ -23,7 +23,8 @@ TEST_F(Help, HelpWithATopicShowsItsTextReadOnly) {
     const char* first;
     const char* title;
   } cases[] = {
-      {"HELP TYPE{Enter}", "TYPE(<cExpression>) --> cType", " TYPE()"},
+      {"HELP TYPE{Enter}", "TYPE <file> [TO PRINTER | TO FILE <file>]", " TYPE"},  // the command first
+      {"HELP TYPE(){Enter}", "TYPE(<cExpression>) --> cType", " TYPE()"},
       {"help valtype(){Enter}", "VALTYPE(<value>) --> cType", " VALTYPE()"},
       {"HELP ?{Enter}", "? [<expression list>]", " ?"},
   };
@@ -73,14 +74,14 @@ TEST_F(Help, F1OnAHalfTypedLineShowsTheHelpOfItsCommandWord) {
 }
 
 TEST_F(Help, F1OnATutorPageShowsTheHelpOfItsTopic) {
-  harness::Session s("TUTOR TYPE{Enter}{Wait}{F1}{Wait}", here());
+  harness::Session s("TUTOR TYPE(){Enter}{Wait}{F1}{Wait}", here());
   memoStandIn(s);
   s.run();
   EXPECT_EQ(firstLine(0), "TYPE(<cExpression>) --> cType");
 }
 
 TEST_F(Help, F1InsideTheHelpWindowDoesNotOpenItAgain) {
-  harness::Session s("HELP TYPE{Enter}{Wait}", here());
+  harness::Session s("HELP TYPE(){Enter}{Wait}", here());
   int depth = 0;
   s.rt().routines().add(
       "KV_MEMO",

@@ -124,7 +124,7 @@ TEST_F(Tutor, DeletingAPagePacksTheTableAtOnce) {
 
 TEST_F(Tutor, FindSeeksTheTopicAndSaysSoWhenThereIsNone) {
   {
-    harness::Session s("TUTOR{Enter}{Wait}F{Wait}type{Enter}{Wait}", here());
+    harness::Session s("TUTOR{Enter}{Wait}F{Wait}type(){Enter}{Wait}", here());
     s.run();
     EXPECT_NE(title(s).find("Function : TYPE()"), std::string::npos) << title(s);
   }

@@ -85,14 +85,15 @@ TEST_F(TutorTables, ReadAlikeByTheIndependentLibraries) {
 
 TEST_F(TutorTables, TheLessonCompilerWritesTheSameBytesEveryTime) {
   std::string again = tmp.mkdir("AGAIN");
-  ASSERT_EQ(std::system((std::string(VEXOR_MKTUTOR) + " " + VEXOR_LESSONS + " " + again + " >/dev/null").c_str()), 0);
+  std::string samples = std::filesystem::path(VEXOR_LESSONS).parent_path() / "samples";
+  ASSERT_EQ(std::system((std::string(VEXOR_MKTUTOR) + " " + VEXOR_LESSONS + " " + again + " " + samples + " >/dev/null").c_str()), 0);
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(VEXOR_TUTOR_TABLES)) {
     std::string name = e.path().filename().string();
     EXPECT_EQ(dostest::TempDir::read(e.path().string()), dostest::TempDir::read(again + "/" + name)) << name;
     ++files;
   }
-  EXPECT_EQ(files, 17);
+  EXPECT_EQ(files, 21);
 }
 
 TEST_F(TutorTables, SampleTablesHoldEnoughRowsAndTheirIndexesFindKeys) {

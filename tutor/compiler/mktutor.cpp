@@ -1,9 +1,14 @@
 // The lesson compiler: reads tutor/lessons/*.txt and writes the tutor and help tables and the sample tables.
 //
-// Usage: mktutor LESSON-DIR OUTPUT-DIR
+// Usage: mktutor LESSON-DIR OUTPUT-DIR [SAMPLE-DIR]
+//
+// The files of SAMPLE-DIR (programs and batch files the lessons run) are
+// copied beside the tables with DOS line ends.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "dos/install.h"
 #include "host/core/clock.h"
@@ -56,11 +61,27 @@ void writeHelp(host::Runtime& rt, const std::vector<lessons::Page>& pages) {
   t.index("KVHELP", "CMD_FUNCT+COMMAND");
 }
 
+// Text files with CR LF line ends, as the batch reader and the program loader read them.
+void copySamples(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (const auto& e : std::filesystem::directory_iterator(from)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string out;
+    for (char c : text.str()) {
+      if (c == '\r') continue;
+      if (c == '\n') out += '\r';
+      out += c;
+    }
+    std::ofstream(to / e.path().filename(), std::ios::binary | std::ios::trunc) << out;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: mktutor LESSON-DIR OUTPUT-DIR\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: mktutor LESSON-DIR OUTPUT-DIR [SAMPLE-DIR]\n");
     return 2;
   }
   std::vector<std::string> errors;
@@ -70,6 +91,7 @@ int main(int argc, char** argv) {
   if (!errors.empty()) return 1;
 
   std::filesystem::path out = std::filesystem::absolute(argv[2]);
+  std::filesystem::path samples = argc == 4 ? std::filesystem::absolute(argv[3]) : std::filesystem::path();
   std::filesystem::create_directories(out);
   std::filesystem::current_path(out);
   for (const char* f : {"KVTUTOR.DBF", "KVTUTOR.DBT", "KVTUTOR1.NTX", "KVTUTOR2.NTX", "KVHELP.DBF", "KVHELP.DBT",
@@ -85,6 +107,7 @@ int main(int argc, char** argv) {
     writeTutor(rt, pages);
     writeHelp(rt, pages);
     lessons::writeSamples(rt);
+    if (!samples.empty()) copySamples(samples, out);
   } catch (const host::UnhandledError& e) {
     std::fprintf(stderr, "mktutor: %s %s\n", e.error->description.c_str(), e.error->operation.c_str());
     return 1;
