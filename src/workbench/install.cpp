@@ -6,7 +6,9 @@
 #include "workbench/dbfile.h"
 #include "workbench/dbindex.h"
 #include "workbench/editcmd.h"
+#include "workbench/file_dialogs.h"
 #include "workbench/index_builder.h"
+#include "workbench/index_options.h"
 #include "workbench/locks.h"
 #include "workbench/modstru.h"
 #include "workbench/query.h"
@@ -40,6 +42,8 @@ void installWorkbench(host::Runtime& rt) {
   installCreate(rt);
   installModStru(rt);
   installIndexBuilder(rt);
+  installFileDialogs(rt);
+  installIndexOptions(rt);
 }
 
 }  // namespace vexor

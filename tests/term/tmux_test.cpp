@@ -179,4 +179,53 @@ TEST(RealTerminal, TmuxEditsAndSavesATextFile) {
   EXPECT_EQ(saved.substr(0, cut) + saved.substr(cut + 2), para + "\r\ncut me\r\ncut me\x1A");
 }
 
+// The structure editor in a real terminal: CREATE builds a table field by field,
+// the viewer lists it.
+TEST(RealTerminal, TmuxCreatesATableInTheStructureEditor) {
+  if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  char tmpl[] = "/tmp/vexor_stru_tmux.XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string sock = "vexor_stru_test_" + std::to_string(::getpid());
+  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
+  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
+                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  auto shows = [&](const std::string& text) {
+    return eventually([&] { return run(tmux + "capture-pane -p").find(text) != std::string::npos; });
+  };
+  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
+  bool editing = shows(" .");
+  if (editing) {
+    keys("-l 'KV_CREATE(\"people\")'");
+    keys("Enter");
+    editing = shows("EDITING STRUCTURE: PEOPLE");
+  }
+  if (editing) {
+    EXPECT_TRUE(shows("Adding Field Number 1"));
+    keys("-l NAME");
+    keys("Enter");
+    keys("-l C20");
+    keys("Enter");
+    EXPECT_TRUE(shows("Adding Field Number 2"));
+    keys("Escape");
+    // A lone Esc reaches the program after the terminal's escape delay; X is not to join it as Alt-X.
+    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("Adding Field") == std::string::npos; }));
+    keys("X");
+    EXPECT_TRUE(shows("Exit and save changes?"));
+    keys("Enter");
+    EXPECT_TRUE(shows(" ."));
+    keys("-l 'KV_DBSTRU()'");
+    keys("Enter");
+    EXPECT_TRUE(shows("DATABASE Structure of file: PEOPLE.dbf"));
+    EXPECT_TRUE(shows("Field Total   21"));
+    keys("Escape");
+  }
+  bool made = eventually([&] { return std::filesystem::exists(dir + "/people.DBF"); });
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(editing);
+  EXPECT_TRUE(made);
+}
+
 }  // namespace
