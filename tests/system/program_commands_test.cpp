@@ -97,4 +97,66 @@ TEST(ProgramCommands, CommandsSeeLocalsStaticsPrivatesAndFields) {
   for (const auto& c : cases) EXPECT_EQ(runCase(c), c.want) << c.source;
 }
 
+TEST(ProgramCommands, EveryFamilyOfCommands) {
+  unsetenv("VEXOR5");
+  const Case cases[] = {
+      // Orders, filters and relations.
+      {"USE cust\nINDEX ON amt TO byamt\nINDEX ON name TO byname\nSET INDEX TO byamt, byname\nSET ORDER TO 2\n"
+       "GO TOP\nx := name\nSET ORDER TO 1\nGO TOP\nREINDEX\nRETURN TRIM(x) + TRIM(name) + STR(INDEXORD(), 1)",
+       "AnnCy1"},
+      {"LOCAL lim := 8\nUSE cust\nSET FILTER TO amt > lim\nCOUNT TO n\nSET FILTER TO\nCOUNT TO m\nRETURN STR(n, 1) + STR(m, 1)",
+       "24"},
+      {"USE cust\nCOPY TO other FIELDS name\nUSE other NEW\nINDEX ON name TO othname\nSELECT cust\n"
+       "SET RELATION TO name INTO other\nGO 3\nRETURN other->name + STR(other->(RECNO()), 2)",
+       "Cy         3"},
+      // Tables to tables.
+      {"LOCAL cTo := 'big'\nUSE cust\nCOPY TO (cTo) FOR amt > 6\nUSE (cTo)\nRETURN LASTREC()", "3"},
+      {"USE cust\nCOPY TO flat SDF NEXT 2\nRETURN MEMOREAD('flat.txt')", "Ann          10.00\r\nBob          20.50\r\n"},
+      {"USE cust\nCOPY STRUCTURE TO empty\nUSE empty\nAPPEND FROM cust FOR amt < 8\nRETURN LASTREC()", "2"},
+      {"USE cust\nCOPY STRUCTURE EXTENDED TO struc\nCREATE again FROM struc\nRETURN STR(FCOUNT(), 1) + ALIAS()",
+       "2AGAIN"},
+      {"USE cust\nSORT TO sorted ON amt /D\nUSE sorted\nRETURN TRIM(name)", "Bob"},
+      {"USE cust\nREPLACE ALL name WITH 'Same'\nTOTAL ON name TO tot FIELDS amt\nUSE tot\nRETURN STR(LASTREC(), 1) + STR(amt, 6, 1)",
+       "1  42.5"},
+      {"USE cust\nINDEX ON name TO cn\nCOPY TO twin\nUSE twin NEW\nREPLACE ALL amt WITH 1\nSELECT cust\n"
+       "UPDATE FROM twin ON name REPLACE amt WITH amt + twin->amt RANDOM\nSUM amt TO s\nRETURN s",
+       "46.50"},
+      {"USE cust\nCOPY TO two FOR amt > 9\nUSE two ALIAS two NEW\nSELECT cust\nJOIN WITH two TO pairs FOR amt < two->amt\n"
+       "USE pairs\nRETURN LASTREC()",
+       "5"},
+      {"USE cust\nDELETE RECORD 2\nPACK\nx := LASTREC()\nZAP\nRETURN STR(x, 1) + STR(LASTREC(), 1)", "30"},
+      // Memory and files.
+      {"PRIVATE mOne := 1, mTwo := 'two'\nSAVE TO vars ALL LIKE m*\nRELEASE mOne, mTwo\nx := TYPE('mOne')\n"
+       "RESTORE FROM vars ADDITIVE\nRETURN x + STR(mOne, 1) + mTwo",
+       "U1two"},
+      {"LOCAL cNew := 'b.txt'\nMEMOWRIT('a.txt', 'x')\nCOPY FILE a.txt TO c.txt\nRENAME a.txt TO (cNew)\nERASE c.txt\n"
+       "RETURN IIF(FILE('a.txt'), 'a', '') + IIF(FILE('b.txt'), 'b', '') + IIF(FILE('c.txt'), 'c', '')",
+       "b"},
+      // Settings of every form.
+      {"SET DATE BRITISH\nSET CENTURY ON\nRETURN DTOC(CTOD('02/01/2026'))", "02/01/2026"},
+      {"LOCAL n := 4\nSET DECIMALS TO n\nSET FIXED ON\nRETURN STR(1 / 3)", "         0.3333"},
+      {"LOCAL c := 'W/B'\nSET COLOR TO (c)\nx := SETCOLOR()\nSET COLOR TO GR+/N, N/W\nRETURN x + '|' + SETCOLOR()",
+       "W/B,N/W,N/N,N/N,N/W|GR+/N,N/W,N/N,N/N,N/W"},
+      // The screen: @ ... SAY, boxes, GET and READ into locals, MENU TO.
+      {"LOCAL i := 3, s := 'hi'\n@ i, 5 SAY s\n@ i + 1, 5 SAY 12.5 PICTURE '999.99'\nRETURN SAVESCREEN(i, 5, i, 6) + "
+       "SUBSTR(SAVESCREEN(i + 1, 5, i + 1, 10), 1, 12)",
+       "h\x07" "i\x07" " \x07" "1\x07" "2\x07" ".\x07" "5\x07" "0\x07"},
+      {"LOCAL cName := SPACE(5), nAge := 0\nLOCAL GetList := {}\n@ 2, 2 SAY 'Name' GET cName VALID !EMPTY(cName)\n"
+       "@ 3, 2 GET nAge\nREAD\nRETURN cName + STR(nAge, 3) + STR(LEN(GetList), 2)",
+       "bob   42 0", "{Enter}bob{Enter}42{Enter}"},
+      {"LOCAL n := 1\n@ 1, 1 PROMPT 'One'\n@ 2, 1 PROMPT 'Two'\n@ 3, 1 PROMPT 'Three'\nMENU TO n\nRETURN n", "3",
+       "{Down}{Down}{Enter}"},
+      {"@ 1, 1 PROMPT 'Yes'\n@ 1, 6 PROMPT 'No'\nMENU TO newvar\nRETURN newvar", "2", "n"},
+      {"@ 0, 0 TO 2, 4 DOUBLE\n@ 5, 5 CLEAR TO 6, 6\nSAVE SCREEN TO s\nCLEAR\nRESTORE SCREEN FROM s\n"
+       "RETURN LEFT(SAVESCREEN(0, 0, 0, 0), 1)",
+       "\xC9"},
+      {"KEYBOARD 'z'\nRETURN CHR(INKEY())", "z"},
+      {"TEXT\nlines as written\nENDTEXT\nRETURN TRIM(LEFT(SAVESCREEN(ROW(), 0, ROW(), 15), 1))", "l"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(runCase(c), c.want);
+  }
+}
+
 }  // namespace

@@ -93,8 +93,9 @@ Value IifNode::eval(Runtime& rt) const {
     }
     return yes ? a_->eval(rt) : b_->eval(rt);
   } catch (const SilencedError&) {
-    // Only TYPE() silences errors; there an IIF whose condition or chosen
-    // branch fails is itself in error, as the platform reports it.
+    // Under TYPE() an IIF whose condition or chosen branch fails is itself
+    // in error, as the platform reports it; other silencers see the error.
+    if (!rt.ext<ExprState>().probing) throw;
     throw ProbeStop{"UE"};
   }
 }

@@ -78,10 +78,11 @@ class Matcher {
     return std::string(line_.substr(t_[from].pos, t_[to - 1].end - t_[from].pos));
   }
 
+  // Written in full: an abbreviation may as well be a name ("STRUC").
   bool keywordAt(size_t pos) const {
     if (t_[pos].kind != PpToken::Word) return false;
     for (const std::string& k : r_.keywords)
-      if (sameWord(t_[pos].text, k, r_.exact)) return true;
+      if (sameWord(t_[pos].text, k, true)) return true;
     return false;
   }
 
@@ -147,7 +148,6 @@ class Matcher {
     const PpToken& t = t_[pos];
     if (t.is("(") || t.is("&")) return ppExpressionEnd(t_, pos);
     if (t.kind == PpToken::String) return pos + 1;
-    if (keywordAt(pos)) return pos;
     size_t e = pos;
     while (t_[e].kind != PpToken::End && !t_[e].is(",") && (e == pos || !t_[e].spaceBefore)) ++e;
     return e;
