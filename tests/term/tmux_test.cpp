@@ -17,6 +17,7 @@
 #include "host/term/ncurses_backend.h"
 #include "host/term/ncurses_keys.h"
 #include "host/term/terminal.h"
+#include "harness/eventually.h"
 
 namespace {
 
@@ -67,16 +68,7 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// Polls until pred holds or about ten seconds pass; the wait only bounds the
-// test, no result depends on timing.
-template <class F>
-bool eventually(F pred) {
-  for (int i = 0; i < 200; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+using harness::eventually;
 
 TEST(TerminalKeys, EscapePrefixedPairs) {
   struct Case { int ch; int code; };
@@ -116,9 +108,11 @@ TEST(RealTerminal, TmuxShowsBoxesColoursAndReadsKeys) {
     std::system((tmux + "send-keys Escape 1").c_str());  // the Esc-digit fallback for F1
     std::system((tmux + "send-keys Escape F1").c_str());  // Alt sent as an Esc prefix
     std::system((tmux + "send-keys Escape Down").c_str());  // an Esc before a key that is no F-key
+    // A byte that is no UTF-8 stands for itself (Latin-1 é) and holds up nothing after it.
+    std::system((tmux + "send-keys -H e9 61 c3 a9 62").c_str());
     std::system((tmux + "send-keys q").c_str());
     eventually([&] { return slurp(keysFile).find("end") != std::string::npos; });
-    EXPECT_EQ(slurp(keysFile), "-1 5 23 28 -30 27 24 end");
+    EXPECT_EQ(slurp(keysFile), "-1 5 23 28 -30 27 24 130 97 130 98 end");
   }
   std::system((tmux + "kill-server 2>/dev/null").c_str());
   std::remove(keysFile.c_str());

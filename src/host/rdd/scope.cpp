@@ -1,6 +1,7 @@
 // Walking a record scope, the engine under DBEVAL, LOCATE, COPY, APPEND FROM and the other scoped operations.
 #include "host/rdd/scope.h"
 
+#include "host/core/termination.h"
 #include "host/rdd/workareas.h"
 
 namespace host::rdd {
@@ -33,6 +34,8 @@ long eachRecord(WorkAreas& w, WorkArea& area, const Scope& s, const std::functio
   if (!s.whileCond && s.next < 0 && !s.rest) area.goTop();
   long left = s.next;
   while (!area.eof()) {
+    // Between two records is a safe point to end at when a signal asked to.
+    actOnTermination();
     if (left >= 0 && left-- == 0) break;
     if (s.whileCond && !holds(rt.evalBlock(s.whileCond))) break;
     if (!s.forCond || holds(rt.evalBlock(s.forCond))) {

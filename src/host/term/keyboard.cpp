@@ -6,6 +6,7 @@
 #include "host/core/error.h"
 #include "host/core/memvar.h"
 #include "host/core/runtime.h"
+#include "host/core/termination.h"
 #include "host/term/terminal.h"
 
 namespace host::term {
@@ -45,6 +46,8 @@ int Keyboard::fromDevice(double seconds) {
       if (k == 0 && (rt_.clock().isVirtual() || !dev.isInteractive())) rt_.clock().sleep(seconds);
     }
   }
+  // A signal that asked to end is acted on here, not inside its handler.
+  host::actOnTermination();
   if (k != 0 || dev.isInteractive()) {
     idle_ = 0;
   } else if (++idle_ >= (dev.holdsKeys() ? kHeldKeysLimit : kIdleLimit)) {

@@ -6,6 +6,7 @@
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 #undef scroll  // curses' macro would shadow Screen::scroll
 
+#include "host/core/termination.h"
 #include "host/term/cp437.h"
 #include "host/term/frame_throttle.h"
 #include "host/term/ncurses_keys.h"
@@ -43,8 +45,12 @@ void installSignalHandlers() {
   static bool done = false;
   if (done) return;
   done = true;
-  for (int sig : {SIGSEGV, SIGTERM, SIGINT, SIGABRT, SIGBUS, SIGFPE, SIGHUP, SIGQUIT})
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE})
     std::signal(sig, onFatalSignal);
+  // The terminal closed, a kill, tmux kill-pane: ended the way QUIT ends,
+  // at the next wait for a key or between records.
+  host::installTerminationHandlers();
+  host::setHardExitHook(restoreTerminal);
   std::atexit(restoreTerminal);
 }
 
@@ -107,24 +113,33 @@ class NcursesBackend : public Backend {
 
   int readKey(double seconds) override {
     set_term(scr_);
+    // A wait without end still looks up now and then: a signal may have
+    // asked the program to end.
+    constexpr int kSliceMs = 250;
+    int left = seconds < 0 ? -1 : int(seconds * 1000 + 0.5);
     for (;;) {
-      int ms = seconds < 0 ? -1 : int(seconds * 1000 + 0.5);
+      if (host::pendingTermination()) return 0;
+      int ms = left < 0 ? kSliceMs : std::min(left, kSliceMs);
       wtimeout(stdscr, ms);
-      wint_t ch;
-      int rc = wget_wch(stdscr, &ch);
-      if (rc == ERR) return 0;
-      if (rc == KEY_CODE_YES) {
+      int ch = wgetch(stdscr);
+      if (ch == ERR) {
+        if (left < 0) continue;
+        left -= ms;
+        if (left <= 0) return 0;
+        continue;
+      }
+      if (ch >= KEY_MIN) {
         if (ch == KEY_RESIZE) {
           repaintAll();
           if (seconds >= 0) return 0;
           continue;
         }
-        auto it = keys_.find(int(ch));
+        auto it = keys_.find(ch);
         if (it != keys_.end()) return it->second;
         continue;  // a key the PC has no code for
       }
       if (ch == 27) return escape();
-      int k = charKey(int(ch));
+      int k = charKey(int(textChar(ch)));
       if (k >= 0) return k;
     }
   }
@@ -145,19 +160,18 @@ class NcursesBackend : public Backend {
   // Esc alone, or Esc + digit / letter from a terminal that sends no F-keys or Alt.
   int escape() {
     wtimeout(stdscr, kEscPairMs);
-    wint_t next;
-    int rc = wget_wch(stdscr, &next);
-    if (rc == OK) {
-      if (next == '[' || next == 'O')
-        if (int k = controlSequence()) return k;
-      if (int k = escapePair(int(next))) return k;
-      unget_wch(wchar_t(next));
-    } else if (rc == KEY_CODE_YES) {
-      auto it = keys_.find(int(next));
+    int next = wgetch(stdscr);
+    if (next == ERR) return 27;
+    if (next >= KEY_MIN) {
+      auto it = keys_.find(next);
       if (it != keys_.end())
         if (int k = escapeKeyPair(it->second)) return k;
-      ungetch(int(next));
+    } else {
+      if (next == '[' || next == 'O')
+        if (int k = controlSequence()) return k;
+      if (int k = escapePair(next)) return k;
     }
+    ungetch(next);
     return 27;
   }
 
@@ -165,20 +179,40 @@ class NcursesBackend : public Backend {
   // then a final character. Read characters go back when it means no key.
   int controlSequence() {
     std::string params;
-    std::vector<wint_t> read;
+    std::vector<int> read;
     for (int i = 0; i < 8; ++i) {
-      wint_t c;
-      if (wget_wch(stdscr, &c) != OK) break;
+      int c = wgetch(stdscr);
+      if (c == ERR) break;
       read.push_back(c);
+      if (c >= KEY_MIN) break;
       if ((c >= '0' && c <= '9') || c == ';') {
         params += char(c);
         continue;
       }
-      if (int k = csiKey(params, int(c))) return k;
+      if (int k = csiKey(params, c)) return k;
       break;
     }
-    for (auto it = read.rbegin(); it != read.rend(); ++it) unget_wch(wchar_t(*it));
+    // ungetch() pushes to the front: hand them back last first.
+    for (auto it = read.rbegin(); it != read.rend(); ++it) ungetch(*it);
     return 0;
+  }
+
+  // The character a text byte starts: the bytes of a UTF-8 sequence are
+  // read here; anything that is not one stands for itself.
+  char32_t textChar(int lead) {
+    if (lead < 0x80) return char32_t(lead);
+    wtimeout(stdscr, kEscPairMs);
+    Utf8Input in = decodeUtf8Input(lead, [] {
+      int b = wgetch(stdscr);
+      if (b == ERR) return -1;
+      if (b >= KEY_MIN) {
+        ungetch(b);
+        return -1;
+      }
+      return b;
+    });
+    for (auto it = in.replay.rbegin(); it != in.replay.rend(); ++it) ungetch(*it);
+    return in.ch;
   }
 
   void repaintAll() {

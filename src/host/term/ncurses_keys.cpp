@@ -101,4 +101,39 @@ int charKey(int ch) {
   return unicodeToCp437(char32_t(ch));
 }
 
+Utf8Input decodeUtf8Input(int lead, const std::function<int()>& next) {
+  Utf8Input r;
+  r.ch = char32_t(lead);
+  int need = 0;
+  int lo = 0x80, hi = 0xBF;  // the range of the first continuation byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    need = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    need = 2;
+    if (lead == 0xE0) lo = 0xA0;  // no overlong forms
+    if (lead == 0xED) hi = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    need = 3;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  }
+  if (need == 0) return r;
+  char32_t cp = char32_t(lead) & (need == 1 ? 0x1F : need == 2 ? 0x0F : 0x07);
+  std::vector<int> taken;
+  for (int i = 0; i < need; ++i) {
+    int b = next();
+    bool ok = b >= (i == 0 ? lo : 0x80) && b <= (i == 0 ? hi : 0xBF);
+    if (!ok) {
+      // Not UTF-8 after all: the lead byte is a character of its own.
+      r.replay = taken;
+      if (b >= 0) r.replay.push_back(b);
+      return r;
+    }
+    taken.push_back(b);
+    cp = (cp << 6) | char32_t(b & 0x3F);
+  }
+  r.ch = cp;
+  return r;
+}
+
 }  // namespace host::term

@@ -1,8 +1,10 @@
 // Terminal key codes (curses and escape-prefixed) to INKEY codes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace host::term {
 
@@ -29,5 +31,17 @@ int csiKey(const std::string& params, int final);
 // A typed character (Unicode) as an INKEY code: DEL is Backspace, LF is
 // Enter, other text maps to CP437; -1 when the PC has no such character.
 int charKey(int ch);
+
+// One character of the terminal's UTF-8 input, starting with the byte
+// `lead`; next() gives the following byte, or -1 when none comes soon. A
+// byte that starts no valid sequence stands for itself as Latin-1 (8-bit
+// terminals send é as 0xE9); bytes read past an invalid sequence are
+// handed back in `replay`, in order, to be read again. Never waits for more
+// than the bytes one character needs.
+struct Utf8Input {
+  char32_t ch = 0;
+  std::vector<int> replay;
+};
+Utf8Input decodeUtf8Input(int lead, const std::function<int()>& next);
 
 }  // namespace host::term
