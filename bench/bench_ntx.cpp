@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   info.keyExpr = "NAME";
   info.keySize = 20;
   auto t0 = std::chrono::steady_clock::now();
-  auto x = NtxIndex::create(path, info, std::move(keys));
+  auto x = NtxIndex::create(path, info, host::rdd::ntxKeysOf(keys, 20));
   double build = since(t0);
 
   t0 = std::chrono::steady_clock::now();

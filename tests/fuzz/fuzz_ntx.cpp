@@ -44,7 +44,7 @@ std::string patched(const uint8_t* data, size_t size) {
   std::vector<std::pair<std::string, uint32_t>> keys;
   size_t n = 40 + (size > 1 ? data[1] : 0) * 8;
   for (size_t i = 0; i < n; ++i) keys.emplace_back(std::to_string(i * 2654435761u % 100003u), uint32_t(i + 1));
-  NtxIndex::create(path, info, std::move(keys)).reset();
+  NtxIndex::create(path, info, host::rdd::ntxKeysOf(keys, size_t(info.keySize))).reset();
   std::string b = get(path);
   // Each patch: two bytes of offset (in units of 2 bytes), one byte of value.
   for (size_t i = 2; i + 3 <= size && !b.empty(); i += 3) {

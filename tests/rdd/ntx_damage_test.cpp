@@ -37,7 +37,7 @@ const std::string& goodFile() {
     NtxInfo info;
     info.keyExpr = "CODE";
     info.keySize = 10;
-    NtxIndex::create(path, info, std::move(keys)).reset();
+    NtxIndex::create(path, info, ntxKeysOf(keys, 10)).reset();
     std::string b = rddtest::readFile(path);
     fs::remove_all(dir);
     return b;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,29 @@ TEST(NtxKey, StoredText) {
       {Value(), 3, 0, "   "},
   };
   for (const Case& c : cases) EXPECT_EQ(ntxEncodeKey(c.v, c.size, c.dec), c.want) << c.want;
+}
+
+// A numeric field's stored bytes give the key its value would, without
+// reading the value; bytes not in the STR() form are left to the value.
+TEST(NtxKey, NumericKeyFromStoredBytes) {
+  struct Case {
+    const char* stored;
+    int len, dec;
+    double value;  // NAN: not the STR() form
+  } cases[] = {
+      {"     12.50", 10, 2, 12.5},   {"    -12.50", 10, 2, -12.5}, {"      0.00", 10, 2, 0},
+      {"     -0.00", 10, 2, 0},      {"          ", 10, 2, 0},     {"-999999.99", 10, 2, -999999.99},
+      {"   1234567", 7 + 3, 0, 1234567}, {"  -5", 4, 0, -5},      {"00012.50", 8, 2, 12.5},
+      {"12.5      ", 10, 2, NAN},    {"  12,50   ", 10, 2, NAN},   {"    12.5 ", 9, 2, NAN},
+      {"     -    ", 10, 2, NAN},    {"     .50", 8, 2, NAN},      {"**********", 10, 2, NAN},
+  };
+  for (const Case& c : cases) {
+    char out[32];
+    bool ok = ntxNumericKeyFromStored(c.stored, c.len, c.dec, out);
+    EXPECT_EQ(ok, !std::isnan(c.value)) << c.stored;
+    if (ok) EXPECT_EQ(std::string(out, size_t(c.len)), ntxEncodeKey(Value::number(c.value, c.len, c.dec), c.len, c.dec))
+                << c.stored;
+  }
 }
 
 TEST(NtxKey, ShapeFromFirstKey) {

@@ -84,7 +84,7 @@ std::unique_ptr<NtxIndex> makeIndex(const std::string& path, int keySize, bool u
   info.keyExpr = "NAME";
   info.keySize = keySize;
   info.unique = unique;
-  return NtxIndex::create(path, info, std::move(keys));
+  return NtxIndex::create(path, info, ntxKeysOf(keys, size_t(keySize)));
 }
 
 std::string pad(std::string s, int n) {
@@ -171,7 +171,7 @@ TEST_F(NtxFile, HeaderFieldsAndVersion) {
     info.keySize = c.keySize;
     info.keyDec = c.keyDec;
     info.unique = c.unique;
-    auto x = NtxIndex::create(path, info, {{"A", 1}});
+    auto x = NtxIndex::create(path, info, ntxKeysOf({{"A", 1}}, size_t(info.keySize)));
     std::string b = rddtest::readFile(path);
     ASSERT_EQ(b.size(), 2048u);
     EXPECT_EQ(u16(b, 0), 6);

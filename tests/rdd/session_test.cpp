@@ -1,5 +1,6 @@
 // Work-area sessions through the platform's routines: USE, APPEND, REPLACE, INDEX, SEEK, SKIP, filters, relations, PACK.
 #include "host/core/memvar.h"
+#include "host/rdd/fieldconv.h"
 #include "rdd_fixture.h"
 
 using namespace host;
@@ -159,6 +160,55 @@ TEST_F(Session, DeletedAndFilterHideRecordsFromNavigation) {
   EXPECT_EQ(s.field("NOTE").str(), "");
   s.call("DBGOTOP");
   EXPECT_EQ(s.field("NOTE").str(), "after zap");
+}
+
+// Keys of one numeric, date or logical field come from the stored bytes;
+// a number stored in another form than STR() still keys by its value.
+TEST_F(Session, SingleFieldKeysOfEveryTypeOrderByValue) {
+  s.call("DBCREATE", {V(path("T")), structure({{"NAME", "C", 4, 0}, {"AMT", "N", 8, 2}, {"DUE", "D", 8, 0},
+                                              {"PAID", "L", 1, 0}})});
+  ASSERT_TRUE(s.call("DBUSEAREA", {V(false), V(), V(path("T")), V(), V(false), V(false)}).logical());
+  struct Row {
+    const char* name;
+    double amt;
+    const char* due;
+    bool paid;
+  } rows[] = {{"A", 12.5, "19900517", true}, {"B", -3.25, "20261225", false}, {"C", 0, "", true},
+              {"D", -100, "19000101", false}, {"E", 7, "19900516", true}};
+  for (const Row& r : rows) {
+    s.call("DBAPPEND");
+    s.put("NAME", V(r.name));
+    s.put("AMT", V(r.amt));
+    s.put("DUE", V(rdd::parseDtos(r.due)));
+    s.put("PAID", V(r.paid));
+  }
+  s.call("DBCOMMIT");
+  s.call("DBCLOSEAREA");
+  // Record F's amount written by another program, left-aligned.
+  s.call("DBUSEAREA", {V(false), V(), V(path("T")), V(), V(false), V(false)});
+  s.call("DBAPPEND");
+  s.put("NAME", V("F"));
+  s.call("DBCOMMIT");
+  s.call("DBCLOSEAREA");
+  {
+    std::string b = rddtest::readFile(path("T.DBF"));
+    size_t at = b.size() - 1 - 22 + 5;  // the last record's AMT: 22-byte records, then the end mark
+    b.replace(at, 8, "2.5     ");
+    rddtest::writeFile(path("T.DBF"), b);
+  }
+  s.call("DBUSEAREA", {V(false), V(), V(path("T")), V(), V(false), V(false)});
+  struct Case {
+    const char* key;
+    Names order;
+  } cases[] = {{"AMT", {"D", "B", "C", "F", "E", "A"}},
+               {"DUE", {"C", "F", "D", "E", "A", "B"}},  // empty dates first
+               {"PAID", {"B", "D", "F", "A", "C", "E"}}};
+  for (const Case& c : cases) {
+    s.call("DBCREATEINDEX", {V(path(c.key)), V(c.key), V(), V(false)});
+    EXPECT_EQ(walk(), c.order) << c.key;
+  }
+  s.call("DBCREATEINDEX", {V(path("AMT")), V("AMT"), V(), V(false)});
+  for (double v : {12.5, -3.25, 0.0, -100.0, 2.5, 7.0}) EXPECT_TRUE(s.call("DBSEEK", {V(v)}).logical()) << v;
 }
 
 TEST_F(Session, UniqueIndexKeepsTheFirstOfEachKey) {

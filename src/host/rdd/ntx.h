@@ -23,6 +23,35 @@ std::string ntxEncodeKey(const Value& v, int keySize, int keyDec);
 // (numbers: the value's display width and decimals, 10 wide by default).
 void ntxKeyShape(const Value& first, int& keySize, int& keyDec);
 
+// The key of a numeric field straight from its stored bytes, when they are
+// the STR() form of the field's length and decimals (what a key of that
+// shape encodes the value as); false otherwise, with `out` undefined.
+bool ntxNumericKeyFromStored(const char* stored, int len, int dec, char* out);
+
+// Keys gathered for a bulk build, back to back: key i at i * keySize, its
+// record in recs[i]. About keySize + 4 bytes a key, no allocation per key.
+struct NtxKeys {
+  explicit NtxKeys(size_t keySize = 0) : keySize(keySize) {}
+  size_t keySize;
+  std::string flat;
+  std::vector<uint32_t> recs;
+
+  void reserve(size_t n) {
+    flat.reserve(n * keySize);
+    recs.reserve(n);
+  }
+  // Room for the next key (blank), to be filled by the caller.
+  char* add(uint32_t rec) {
+    flat.append(keySize, ' ');
+    recs.push_back(rec);
+    return flat.data() + flat.size() - keySize;
+  }
+  size_t size() const { return recs.size(); }
+};
+
+// The same from (key, record) pairs, each key padded or cut to keySize.
+NtxKeys ntxKeysOf(const std::vector<std::pair<std::string, uint32_t>>& keys, size_t keySize);
+
 struct NtxInfo {
   std::string keyExpr;  // as stored at offset 22
   int keySize = 0;
@@ -43,10 +72,9 @@ class NtxIndex {
   // Opens an existing file; RddError(EG_OPEN / EG_CORRUPTION) on failure.
   static std::unique_ptr<NtxIndex> open(const std::string& hostPath, bool readOnly);
   // Creates (truncates) a file holding the given keys, which need not be
-  // sorted: the fast path of INDEX ON and REINDEX. Keys are padded or cut
-  // to info.keySize; a key size outside 1..256 is RddError(EG_CREATE).
-  static std::unique_ptr<NtxIndex> create(const std::string& hostPath, const NtxInfo& info,
-                                          std::vector<std::pair<std::string, uint32_t>> keys);
+  // sorted: the fast path of INDEX ON and REINDEX. The keys must be of
+  // info.keySize; a key size outside 1..256 is RddError(EG_CREATE).
+  static std::unique_ptr<NtxIndex> create(const std::string& hostPath, const NtxInfo& info, NtxKeys keys);
 
   virtual const NtxInfo& info() const = 0;
   virtual const std::string& path() const = 0;

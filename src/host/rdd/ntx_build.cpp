@@ -11,76 +11,82 @@ namespace host::rdd {
 
 namespace {
 
-// Keys back to back in one buffer, sorted through a small array of
-// (first eight bytes, position): most comparisons never touch the keys.
-struct SortedKeys {
-  size_t ks = 0;
-  std::string flat;
-  std::vector<uint32_t> recs;
-  std::vector<uint32_t> order;
-  const char* key(uint32_t i) const { return flat.data() + size_t(i) * ks; }
-};
-
-uint64_t prefixOf(const char* k, size_t ks) {
-  uint64_t p = 0;
-  for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < ks ? uint8_t(k[i]) : 0);
-  return p;
-}
-
+// Twelve bytes a key while sorting: eight bytes of the key from where keys
+// start to differ, and the key's position. Most comparisons end on the
+// eight bytes without touching the keys.
+#pragma pack(push, 4)
 struct SortItem {
   uint64_t prefix;
   uint32_t idx;
 };
+#pragma pack(pop)
+static_assert(sizeof(SortItem) == 12);
 
-// One counting pass on the first two bytes, then each bucket sorted on its
-// own: the buckets are small enough to stay in cache.
-template <class Less>
-std::vector<SortItem> bucketSort(std::vector<SortItem> items, Less less) {
-  std::vector<uint32_t> start(65537, 0);
-  for (const SortItem& it : items) ++start[(it.prefix >> 48) + 1];
-  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  std::vector<SortItem> out(items.size());
-  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-  for (const SortItem& it : items) out[fill[it.prefix >> 48]++] = it;
-  std::vector<SortItem>().swap(items);
-  for (size_t b = 0; b + 1 < start.size(); ++b)
-    if (start[b + 1] - start[b] > 1) std::sort(out.begin() + start[b], out.begin() + start[b + 1], less);
-  return out;
+// Keys back to back in one buffer, and their order: the positions of the
+// keys in key order, kept in the memory the sort used.
+struct SortedKeys {
+  size_t ks = 0;
+  std::string flat;
+  std::vector<uint32_t> recs;
+  std::vector<SortItem> store;
+  const uint32_t* order = nullptr;
+  size_t count = 0;
+  const char* key(uint32_t i) const { return flat.data() + size_t(i) * ks; }
+};
+
+uint64_t prefixAt(const char* k, size_t from, size_t ks) {
+  uint64_t p = 0;
+  for (size_t i = from; i < from + 8; ++i) p = (p << 8) | (i < ks ? uint8_t(k[i]) : 0);
+  return p;
 }
 
-SortedKeys sortKeys(std::vector<std::pair<std::string, uint32_t>>& keys, size_t ks, bool unique) {
+// How many leading bytes every key shares with the first (numbers keyed as
+// "0000012.50" share their leading zeros): the prefix starts after them.
+size_t sharedLead(const SortedKeys& s, size_t n) {
+  size_t lead = s.ks;
+  for (size_t i = 1; i < n && lead > 0; ++i) {
+    const char* a = s.key(0);
+    const char* b = s.key(uint32_t(i));
+    size_t j = 0;
+    while (j < lead && a[j] == b[j]) ++j;
+    lead = j;
+  }
+  return lead;
+}
+
+SortedKeys sortKeys(NtxKeys& keys, size_t ks, bool unique) {
   SortedKeys s;
   s.ks = ks;
-  size_t n = keys.size();
-  s.flat.assign(n * ks, ' ');
-  s.recs.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const std::string& k = keys[i].first;
-    std::memcpy(&s.flat[i * ks], k.data(), std::min(k.size(), ks));
-    s.recs[i] = keys[i].second;
-  }
-  // The caller's copies are no longer needed: give their memory back first.
-  std::vector<std::pair<std::string, uint32_t>>().swap(keys);
+  s.flat.swap(keys.flat);
+  s.recs.swap(keys.recs);
+  size_t n = s.recs.size();
+  size_t lead = n ? sharedLead(s, n) : 0;
+  size_t restFrom = lead + 8, rest = ks > restFrom ? ks - restFrom : 0;
 
   std::vector<SortItem> items(n);
-  for (size_t i = 0; i < n; ++i) items[i] = {prefixOf(s.key(uint32_t(i)), ks), uint32_t(i)};
-  size_t rest = ks > 8 ? ks - 8 : 0;
+  for (size_t i = 0; i < n; ++i) items[i] = {prefixAt(s.key(uint32_t(i)), lead, ks), uint32_t(i)};
   auto less = [&](const SortItem& a, const SortItem& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (rest) {
-      int c = std::memcmp(s.key(a.idx) + 8, s.key(b.idx) + 8, rest);
+      int c = std::memcmp(s.key(a.idx) + restFrom, s.key(b.idx) + restFrom, rest);
       if (c != 0) return c < 0;
     }
     return s.recs[a.idx] < s.recs[b.idx];
   };
-  if (!std::is_sorted(items.begin(), items.end(), less)) items = bucketSort(std::move(items), less);
-  s.order.reserve(n);
+  if (!std::is_sorted(items.begin(), items.end(), less)) std::sort(items.begin(), items.end(), less);
+  // The order takes the items' place: item i's index is read before slot i
+  // (4 bytes in) could overwrite anything not yet read (12 bytes in).
+  uint32_t* order = reinterpret_cast<uint32_t*>(items.data());
+  size_t kept = 0;
   for (size_t i = 0; i < n; ++i) {
     uint32_t idx = items[i].idx;
     // A unique index keeps the lowest record of each key.
-    if (unique && !s.order.empty() && std::memcmp(s.key(s.order.back()), s.key(idx), ks) == 0) continue;
-    s.order.push_back(idx);
+    if (unique && kept && std::memcmp(s.key(order[kept - 1]), s.key(idx), ks) == 0) continue;
+    order[kept++] = idx;
   }
+  s.store.swap(items);
+  s.order = order;
+  s.count = kept;
   return s;
 }
 
@@ -139,7 +145,7 @@ uint32_t writeTree(PageWriter& w, const SortedKeys& s, int maxItems) {
     ntxWr32(at, s.recs[idx]);
     std::memcpy(at + 4, s.key(idx), s.ks);
   };
-  const size_t n = s.order.size();
+  const size_t n = s.count;
   size_t leaves = (n + 1 + m1 - 1) / m1;
   std::vector<uint32_t> children, seps;
   children.reserve(leaves);
@@ -147,7 +153,7 @@ uint32_t writeTree(PageWriter& w, const SortedKeys& s, int maxItems) {
   size_t pos = 0;
   for (size_t i = 0; i < leaves; ++i) {
     size_t count = share(n + 1, leaves, i) - 1;
-    const uint32_t* run = s.order.data() + pos;
+    const uint32_t* run = s.order + pos;
     children.push_back(w.node(int(count), [](int) { return 0u; }, [&](int k, uint8_t* at) { putEntry(run[k], at); }));
     pos += count;
     if (i + 1 < leaves) seps.push_back(s.order[pos++]);
@@ -173,10 +179,11 @@ uint32_t writeTree(PageWriter& w, const SortedKeys& s, int maxItems) {
 
 }  // namespace
 
-std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& hostPath, const NtxInfo& info,
-                                           std::vector<std::pair<std::string, uint32_t>> keys) {
+std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& hostPath, const NtxInfo& info, NtxKeys keys) {
   if (info.keySize < 1 || info.keySize > kNtxMaxKeySize)
     throw RddError(EG_CREATE, 1006, hostPath, "Create error: key size out of range");
+  if (keys.keySize != size_t(info.keySize))
+    throw RddError(EG_CREATE, 1006, hostPath, "Create error: keys of another size");
   // Built beside the old file and renamed over it only when complete: a
   // crash leaves the old index (marked if it was being changed) or the new.
   std::string tmp = hostPath + ".nx~";
@@ -212,6 +219,13 @@ std::unique_ptr<NtxIndex> NtxIndex::create(const std::string& hostPath, const Nt
   if (ec) throw RddError(EG_CREATE, 1006, hostPath, "Create error: " + ec.message());
   cleanup.armed = false;
   return open(hostPath, false);
+}
+
+NtxKeys ntxKeysOf(const std::vector<std::pair<std::string, uint32_t>>& keys, size_t keySize) {
+  NtxKeys out(keySize);
+  out.reserve(keys.size());
+  for (const auto& [k, rec] : keys) std::memcpy(out.add(rec), k.data(), std::min(k.size(), keySize));
+  return out;
 }
 
 }  // namespace host::rdd

@@ -47,6 +47,44 @@ std::string ntxEncodeKey(const Value& v, int keySize, int keyDec) {
   }
 }
 
+bool ntxNumericKeyFromStored(const char* p, int len, int dec, char* out) {
+  int point = dec > 0 ? len - dec - 1 : len;
+  if (point < 1 && dec > 0) return false;
+  int i = 0;
+  while (i < len && p[i] == ' ') ++i;
+  bool neg = false;
+  if (i == len) {
+    // A blank field reads as zero.
+    for (int k = 0; k < len; ++k) out[k] = k == point ? '.' : '0';
+    return true;
+  }
+  if (p[i] == '-') {
+    neg = true;
+    ++i;
+  }
+  if (i >= point) return false;  // no digit before the point
+  bool nonZero = false;
+  for (int k = 0; k < len; ++k) {
+    char c = p[k];
+    if (k < i) {
+      out[k] = '0';
+      continue;
+    }
+    if (k == point) {
+      if (c != '.') return false;
+      out[k] = '.';
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    nonZero |= c != '0';
+    out[k] = c;
+  }
+  if (neg && nonZero)
+    for (int k = 0; k < len; ++k)
+      if (out[k] >= '0' && out[k] <= '9') out[k] = char(0x2C - (out[k] - '0'));
+  return true;
+}
+
 void ntxKeyShape(const Value& first, int& keySize, int& keyDec) {
   keyDec = 0;
   switch (first.type()) {

@@ -1,5 +1,9 @@
 // A work area's orders: opening and creating NTX indexes, the controlling order, key evaluation and REINDEX.
+#include <cstring>
 #include <utility>
+
+#include "host/lib/fmt.h"
+#include "host/rdd/fieldconv.h"
 
 #include "host/rdd/workarea.h"
 #include "host/rdd/workareas.h"
@@ -7,15 +11,32 @@
 namespace host::rdd {
 
 std::string WorkArea::keyOf(Order& o) {
-  // A key that is one character field is its stored bytes: no
-  // evaluation needed, the common INDEX ON NAME case.
+  std::string k(size_t(o.size), ' ');
+  keyInto(o, k.data());
+  return k;
+}
+
+void WorkArea::keyInto(Order& o, char* out) {
+  // A key that is one field of the table comes from its stored bytes,
+  // without evaluating the key: INDEX ON NAME, ON AMOUNT, ON DUE, ON PAID.
   if (o.rawField >= 0) {
     const FieldDesc& f = field(o.rawField);
-    std::string k(rec_.data() + f.offset, size_t(f.len < o.size ? f.len : o.size));
-    k.resize(size_t(o.size), ' ');
-    return k;
+    const char* p = rec_.data() + f.offset;
+    switch (f.type) {
+      case 'C': std::memcpy(out, p, size_t(f.len < o.size ? f.len : o.size)); return;
+      case 'N':
+        if (ntxNumericKeyFromStored(p, f.len, f.dec, out)) return;
+        break;  // not in the STR() form: the value decides
+      case 'D': {
+        std::string d = lib::dtos(decodeField(f, p).date());
+        std::memcpy(out, d.data(), 8);
+        return;
+      }
+      case 'L': out[0] = (p[0] == 'T' || p[0] == 't' || p[0] == 'Y' || p[0] == 'y') ? 'T' : 'F'; return;
+    }
   }
-  return ntxEncodeKey(evalHere(o.key), o.size, o.dec);
+  std::string k = ntxEncodeKey(evalHere(o.key), o.size, o.dec);
+  std::memcpy(out, k.data(), size_t(o.size));
 }
 
 void WorkArea::noteRawKey(Order& o) {
@@ -26,7 +47,9 @@ void WorkArea::noteRawKey(Order& o) {
   int i = fieldIndex(t);
   if (i < 0 || t.size() > 10) return;
   const FieldDesc& f = field(i);
-  if (f.type == 'C' && f.len <= o.size) o.rawField = i;
+  bool raw = (f.type == 'C' && f.len <= o.size) || (f.type == 'N' && f.len == o.size && f.dec == o.dec) ||
+             (f.type == 'D' && o.size == 8) || (f.type == 'L' && o.size == 1);
+  if (raw) o.rawField = i;
 }
 
 std::vector<std::string> WorkArea::allKeys() {
@@ -78,9 +101,8 @@ void WorkArea::createIndex(const std::string& hostPath, const std::string& keyTe
   Runtime& rt = owner_.runtime();
   if (!key) key = rt.compileBlock(keyText);
   if (shared_) table_->refresh();
+  NtxKeys keys;
   uint32_t count = table_->recCount();
-  std::vector<std::pair<std::string, uint32_t>> keys;
-  keys.reserve(count);
   NtxInfo info;
   info.keyExpr = keyText;
   info.unique = unique;
@@ -96,10 +118,12 @@ void WorkArea::createIndex(const std::string& hostPath, const std::string& keyTe
     probe.size = info.keySize;
     probe.dec = info.keyDec;
     noteRawKey(probe);
+    keys = NtxKeys(size_t(info.keySize));
+    keys.reserve(count);
     for (uint32_t r = 1; r <= count; ++r) {
       load(r);
       if (eof_) break;
-      keys.emplace_back(keyOf(probe), r);
+      keyInto(probe, keys.add(r));
     }
   }
   // INDEX ON leaves the new index as the only open one, in control.
@@ -130,14 +154,14 @@ void WorkArea::clearIndexes() {
 // old one, so that a crash leaves one or the other.
 void WorkArea::rebuild(Order& o) {
   uint32_t count = table_->recCount();
-  std::vector<std::pair<std::string, uint32_t>> keys;
+  NtxKeys keys(size_t(o.size));
   keys.reserve(count);
   {
     AreaGuard g(owner_, number_);
     for (uint32_t r = 1; r <= count; ++r) {
       load(r);
       if (eof_) break;
-      keys.emplace_back(keyOf(o), r);
+      keyInto(o, keys.add(r));
     }
   }
   std::unique_ptr<NtxIndex> fresh = NtxIndex::create(o.ntx->path(), o.ntx->info(), std::move(keys));

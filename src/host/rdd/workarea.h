@@ -25,7 +25,7 @@ struct Order {
   std::string keyText;
   int size = 0;
   int dec = 0;
-  int rawField = -1;  // the key is this field's bytes (set by the work area)
+  int rawField = -1;  // the key comes from this field's bytes (set by the work area)
 };
 
 struct Relation {
@@ -169,6 +169,8 @@ class WorkArea {
   void afterMove();
   void beginChange();
   std::string keyOf(Order& o);
+  // The key of the loaded record into out (o.size bytes).
+  void keyInto(Order& o, char* out);
   void noteRawKey(Order& o);
   std::vector<std::string> allKeys();
   bool canWrite();
