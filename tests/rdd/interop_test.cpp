@@ -148,4 +148,94 @@ TEST_F(Interop, TablesWrittenHereReadByBothLibraries) {
   EXPECT_TRUE(matches(viaDbf)) << ::testing::PrintToString(viaDbf);
 }
 
+// Every live record of a table as read_table.py prints it, read by our own driver.
+std::vector<std::string> ourLines(rddtest::Station& s, const std::string& file) {
+  s.call("DBUSEAREA", {V(true), V(), V(file), V(), V(true), V(true)});
+  V st = s.call("DBSTRUCT");
+  std::vector<std::string> out;
+  for (s.call("DBGOTOP"); !s.flag("EOF"); s.call("DBSKIP")) {
+    if (s.flag("DELETED")) continue;
+    std::string line;
+    for (size_t i = 0; i < st.arr()->items.size(); ++i) {
+      const auto& f = st.arr()->items[i].arr()->items;
+      V v = s.field(f[0].str());
+      std::string text;
+      if (v.isChar()) text = escaped(rtrim(v.str()));
+      else if (v.isNum()) text = showNumber(v.num(), int(f[3].num()));
+      else if (v.isDate()) text = rtrim(host::rdd::formatDtos(v.date()));
+      else if (v.isLogical()) text = v.logical() ? "T" : "F";
+      line += (i ? "|" : "") + text;
+    }
+    out.push_back(line);
+  }
+  s.call("DBCLOSEAREA");
+  return out;
+}
+
+// The tables COPY TO, SORT, TOTAL and JOIN write hold, for both libraries, the records they hold here.
+TEST_F(Interop, TablesOfCopySortTotalAndJoinReadByBothLibraries) {
+  rddtest::Station s;
+  s.call("DBCREATE", {V(dir + "/CUST"), structure({{"NAME", "C", 10, 0}, {"AGE", "N", 5, 1}, {"BORN", "D", 8, 0},
+                                                   {"OK", "L", 1, 0}, {"NOTE", "M", 10, 0}})});
+  s.call("DBCREATE", {V(dir + "/ORD"), structure({{"NUM", "N", 4, 0}, {"WHAT", "C", 6, 0}})});
+  ASSERT_TRUE(s.call("DBUSEAREA", {V(true), V(), V(dir + "/ORD"), V(), V(false), V(false)}).logical());
+  for (int n : {1, 2}) {
+    s.call("DBAPPEND");
+    s.put("NUM", V(n));
+    s.put("WHAT", V(n == 1 ? "pen" : "ink"));
+  }
+  ASSERT_TRUE(s.call("DBUSEAREA", {V(true), V(), V(dir + "/CUST"), V(), V(false), V(false)}).logical());
+  struct Row {
+    const char* name;
+    double age;
+    int year;
+    bool ok;
+    const char* note;
+  } rows[] = {{"Bob", 40.5, 1980, true, "likes pens"}, {"Ann", 30, 1990, false, ""},
+              {"Cid", 50, 0, true, "line one\r\nline two"}, {"Ann", 12.5, 2010, true, "second Ann"}};
+  for (const Row& r : rows) {
+    s.call("DBAPPEND");
+    s.put("NAME", V(r.name));
+    s.put("AGE", V(r.age));
+    if (r.year) s.put("BORN", V(Date{host::rdd::julianDay(r.year, 6, 1)}));
+    s.put("OK", V(r.ok));
+    s.put("NOTE", V(r.note));
+  }
+  auto block = [&](const char* text) { return V(s.rt.compileBlock(text)); };
+  auto keys = [](std::vector<const char*> k) {
+    std::vector<V> v;
+    for (const char* t : k) v.push_back(V(t));
+    return V::array(std::move(v));
+  };
+  s.call("__DBCOPY", {V(dir + "/C1"), V::array(), block("{|| AGE > 20}")});
+  s.call("__DBSORT", {V(dir + "/S1"), keys({"NAME", "AGE/D"})});
+  s.call("DBUSEAREA", {V(true), V(), V(dir + "/S1"), V("SORTED"), V(false), V(false)});
+  s.call("__DBTOTAL", {V(dir + "/T1"), block("{|| NAME}"), keys({"AGE"})});
+  s.call("DBSELECTAREA", {V("CUST")});
+  s.call("__DBJOIN", {V("ORD"), V(dir + "/J1"), V::array(), block("{|| ORD->NUM == 1 .OR. CUST->AGE > 45}")});
+  ASSERT_TRUE(s.errors.empty()) << s.errors.front()->description << " " << s.errors.front()->operation;
+  s.call("DBCLOSEALL");
+
+  const std::vector<std::string> expected[] = {
+      {"Bob|40.5|19800601|T|likes pens", "Ann|30.0|19900601|F|", "Cid|50.0||T|line one\\r\\nline two"},
+      {"Ann|30.0|19900601|F|", "Ann|12.5|20100601|T|second Ann", "Bob|40.5|19800601|T|likes pens",
+       "Cid|50.0||T|line one\\r\\nline two"},
+      {"Ann|42.5|19900601|F", "Bob|40.5|19800601|T", "Cid|50.0||T"},
+      {"Bob|40.5|19800601|T|likes pens|1|pen", "Ann|30.0|19900601|F||1|pen", "Cid|50.0||T|line one\\r\\nline two|1|pen",
+       "Cid|50.0||T|line one\\r\\nline two|2|ink", "Ann|12.5|20100601|T|second Ann|1|pen"},
+  };
+  const char* files[] = {"C1", "S1", "T1", "J1"};
+  for (size_t k = 0; k < 4; ++k) {
+    std::string file = dir + "/" + files[k] + ".DBF";
+    EXPECT_EQ(ourLines(s, file), expected[k]) << files[k];
+    std::vector<std::string> viaDbfread, viaDbf;
+    for (const auto& l : runLines(py + " " + kScripts + "/read_table.py " + file)) {
+      if (l.rfind("dbfread:", 0) == 0) viaDbfread.push_back(l.substr(8));
+      if (l.rfind("dbf:", 0) == 0) viaDbf.push_back(l.substr(4));
+    }
+    EXPECT_EQ(viaDbfread, expected[k]) << files[k];
+    EXPECT_EQ(viaDbf, expected[k]) << files[k];
+  }
+}
+
 }  // namespace
