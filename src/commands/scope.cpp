@@ -1,9 +1,12 @@
 // FOR / WHILE / NEXT into host scope arguments, the escape probe, and the file test of _K_V_CDIR.
 #include "commands/scope.h"
 
+#include <array>
 #include <cstdio>
 
 #include "host/core/memvar.h"
+#include "host/term/colour.h"
+#include "host/term/terminal.h"
 #include "lifecycle/screen.h"
 #include "lifecycle/xbase.h"
 #include "prompt/dispatch_forms.h"
@@ -23,6 +26,30 @@ ScopeArgs scopeFromClauses(host::Runtime& rt) {
   return s;
 }
 
+namespace {
+
+// The five slots of SETCOLOR as bytes, to tell whether a colour text would change them.
+std::array<uint8_t, host::term::CLR_SLOTS> slots(host::term::Colours& c) {
+  std::array<uint8_t, host::term::CLR_SLOTS> out{};
+  for (int i = 0; i < host::term::CLR_SLOTS; ++i) out[size_t(i)] = c.slot(i);
+  return out;
+}
+
+// SETCOLOR(text), skipped when the colours are what that text last made
+// them: setting a colour twice gives the same colours, and the probe runs
+// at every record of a million.
+void restoreColour(host::Runtime& rt, const std::string& text) {
+  static std::string lastText;
+  static std::array<uint8_t, host::term::CLR_SLOTS> lastSlots{};
+  host::term::Terminal& t = host::term::terminal(rt);
+  if (text == lastText && slots(t.colours()) == lastSlots) return;
+  setColour(rt, text);
+  lastText = text;
+  lastSlots = slots(t.colours());
+}
+
+}  // namespace
+
 host::Value _k_v_escp(host::Runtime& rt, host::Args&) {
   int row = cursorRow(rt), col = cursorCol(rt);
   // Only Esc is taken from the buffer: keys typed ahead for the prompt stay.
@@ -31,12 +58,15 @@ host::Value _k_v_escp(host::Runtime& rt, host::Args&) {
     rt.call("INKEY");
     return host::Value(false);
   }
+  static const uint8_t recnoAttr = host::term::parseColour("GR+/W").value_or(0x7E);
+  static const uint8_t abortAttr = host::term::parseColour("GR+*/W").value_or(0xFE);
   char recno[16];
   std::snprintf(recno, sizeof recno, "%6ld", long(rt.call("RECNO").num()));
-  sayAt(rt, 1, 58, recno, "GR+/W");
-  sayAt(rt, 1, 67, "ESC = Abort", "GR+*/W");
+  host::term::Screen& screen = host::term::terminal(rt).screen();
+  screen.write(1, 58, recno, recnoAttr);
+  screen.write(1, 67, "ESC = Abort", abortAttr);
   std::string clr = mvStr(rt, "_K_V_CLR");
-  if (!clr.empty()) setColour(rt, clr);
+  if (!clr.empty()) restoreColour(rt, clr);
   setPos(rt, row, col);
   return host::Value(true);
 }

@@ -13,14 +13,11 @@ using navtest::Value;
 
 class Data : public navtest::Commands {
  protected:
-  // Lines typed at the prompt, with the record editor's handler and the
-  // tools of other families standing in by name: each stand-in records
-  // its name and arguments in the public TOOLS.
+  // Lines typed at the prompt, with the tools of other families standing in
+  // by name: each stand-in records its name and arguments in the public TOOLS.
   std::unique_ptr<harness::Session> run(const std::string& lines) {
     auto s = std::make_unique<harness::Session>(keysFor(lines), in());
     uitest::setPublic(*s, "TOOLS", Value(""));
-    // The record editor's handler passes APPEND lines with an argument on.
-    s->rt().routines().add("_KVEDIT", [](host::Runtime& rt, host::Args&) { return rt.call("_KVDOT2"); });
     for (const char* tool : {"KV_CREATE", "KV_MODSTRU", "KV_SEARCH", "KV_INSERT", "KV_UTIL", "KV_MEMO"}) {
       s->rt().routines().add(tool, [tool](host::Runtime& rt, host::Args& a) {
         std::string seen = std::string(tool) + "(";
