@@ -92,13 +92,6 @@ int main() {
     last = what;
     return host::Value();
   });
-  // The escape probe of a scoped command polls INKEY() at every record. A
-  // headless keyboard takes a long run of keyless polls for a wait and ends
-  // the script; here a poll finds no key, as on a terminal nobody touches.
-  host::RoutineFn inkey = rt->routines().find("INKEY")->fn;
-  rt->routines().add("INKEY", [inkey](host::Runtime& r, host::Args& a) {
-    return a.size() == 0 ? host::Value(0) : inkey(r, a);
-  });
   std::string errors;
   app::runEntry(*rt, {}, &errors);
   if (!errors.empty()) std::printf("error: %s\n", errors.c_str());
