@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "dos/shell.h"
 #include "host/core/runtime.h"
 #include "host/term/install.h"
 #include "host/term/ncurses_backend.h"
@@ -45,8 +47,35 @@ void childSession(const char* outPath) {
   std::_Exit(0);
 }
 
+// Draws a screen, runs a shell command the way RUN does, and records when the
+// screen is back; 'q' ends it.
+void childRunsACommand(const char* dir) {
+  host::Runtime rt(host::makeRealClock());
+  host::term::install(rt);
+  auto& t = host::term::terminal(rt);
+  auto backend = host::term::makeNcursesBackend();
+  if (!backend) std::_Exit(3);
+  t.setBackend(std::move(backend));
+  rt.call("SETCOLOR", {"W+/B"});
+  rt.call("DISPBOX", {2, 4, 6, 40, 2});
+  rt.call("DEVPOS", {4, 6});
+  rt.call("DEVOUT", {"Before the child"});
+  t.refresh(true);
+  while (t.keyboard().waitKey() != 'r') {
+  }
+  std::string d = dir;
+  dos::runShell(rt, "stty -a > " + d + "/stty.txt; printf 'one\ntwo\nthree\n'; ls -1 /; echo child-done > " + d +
+                        "/done.txt");
+  std::ofstream(d + "/back.txt") << "back";
+  while (t.keyboard().waitKey() != 'q') {
+  }
+  t.setBackend(nullptr);
+  std::_Exit(0);
+}
+
 const bool kChild = [] {
   if (const char* p = std::getenv("VEXOR_TERM_CHILD")) childSession(p);
+  if (const char* p = std::getenv("VEXOR_RUN_CHILD")) childRunsACommand(p);
   return false;
 }();
 
@@ -117,6 +146,48 @@ TEST(RealTerminal, TmuxShowsBoxesColoursAndReadsKeys) {
   std::system((tmux + "kill-server 2>/dev/null").c_str());
   std::remove(keysFile.c_str());
   ASSERT_TRUE(drawn) << pane;
+}
+
+// RUN in a real terminal: the child gets the user's terminal modes (its
+// lines do not stair-step, it echoes, Ctrl-C reaches it), and afterwards
+// the screen is exactly the one before.
+TEST(RealTerminal, TmuxRunGivesTheChildTheShellsModesAndTheScreenComesBack) {
+  if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  char self[4096];
+  ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(len, 0);
+  self[len] = 0;
+  char tmpl[] = "/tmp/vexor_run_tmux.XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string sock = "vexor_run_test_" + std::to_string(::getpid());
+  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
+  std::string start = tmux + "new-session -d -x 80 -y 25 \"env VEXOR_RUN_CHILD=" + dir +
+                      " TERM=screen-256color LC_ALL=C.UTF-8 " + self + "\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  std::string before, after;
+  bool drawn = eventually([&] {
+    before = run(tmux + "capture-pane -p");
+    return before.find("Before the child") != std::string::npos;
+  });
+  bool back = false;
+  if (drawn) {
+    std::system((tmux + "send-keys r").c_str());
+    back = eventually([&] { return !slurp(dir + "/back.txt").empty(); });
+    // The repaint may follow the marker by a moment.
+    eventually([&] { return (after = run(tmux + "capture-pane -p")) == before; });
+    EXPECT_EQ(after, before);
+    std::string modes = slurp(dir + "/stty.txt");
+    std::istringstream words(modes);
+    std::set<std::string> set;
+    for (std::string w; words >> w;) set.insert(w);
+    for (const char* mode : {"icanon", "echo", "isig", "onlcr"}) EXPECT_EQ(set.count(mode), 1u) << mode << "\n" << modes;
+    std::system((tmux + "send-keys q").c_str());
+  }
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(drawn) << before;
+  EXPECT_TRUE(back);
 }
 
 // The text editor in a real terminal: typing, a paragraph word-wrapped, cut

@@ -26,6 +26,11 @@ class Backend {
   virtual bool hasColour() const = 0;
   // true when the device really shows anything (TONE is silent otherwise).
   virtual bool isInteractive() const = 0;
+  // Hands the terminal to a child program (RUN, DOS) in the modes the user's
+  // shell had, and takes it back afterwards; the caller then repaints every
+  // cell, as the child may have written anywhere.
+  virtual void suspend() {}
+  virtual void resume() {}
   // Keys the device holds back until the program waits for a key (a key
   // script's later parts).
   virtual bool holdsKeys() const { return false; }

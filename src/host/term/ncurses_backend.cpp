@@ -154,6 +154,23 @@ class NcursesBackend : public Backend {
   }
   bool hasColour() const override { return colour_; }
   bool isInteractive() const override { return true; }
+
+  // endwin() puts back the terminal modes saved when curses started (echo,
+  // canonical input, signals, output newline mapping) and leaves the
+  // alternate screen; the next refresh returns to the program's modes.
+  void suspend() override {
+    set_term(scr_);
+    def_prog_mode();
+    endwin();
+    g_active = 0;
+  }
+  void resume() override {
+    set_term(scr_);
+    reset_prog_mode();
+    g_active = 1;
+    // What the child wrote is unknown to curses: the next update redraws all.
+    clearok(curscr, TRUE);
+  }
   int preferredRows() const override { return LINES; }
 
  private:

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "dos/shell.h"
 #include "host/term/headless.h"
 
 namespace host::term {
@@ -55,6 +56,18 @@ void Terminal::setBackend(std::unique_ptr<Backend> b) {
   backend_.reset();
   backend_ = b ? std::move(b) : std::make_unique<HeadlessBackend>(std::vector<KeySegment>{}, &rt_.clock());
   screen_.markAllDirty();
+  // RUN and DOS: the child gets the terminal as the user's shell had it, and
+  // the screen comes back exactly as it was.
+  auto& hooks = rt_.ext<dos::ShellHooks>();
+  hooks.before = [this] {
+    refresh(true);
+    backend_->suspend();
+  };
+  hooks.after = [this] {
+    backend_->resume();
+    screen_.markAllDirty();
+    refresh(true);
+  };
 }
 
 void Terminal::refresh(bool force) {
