@@ -72,8 +72,10 @@ TEST(NtxKey, NumericKeyFromStoredBytes) {
     char out[32];
     bool ok = ntxNumericKeyFromStored(c.stored, c.len, c.dec, out);
     EXPECT_EQ(ok, !std::isnan(c.value)) << c.stored;
-    if (ok) EXPECT_EQ(std::string(out, size_t(c.len)), ntxEncodeKey(Value::number(c.value, c.len, c.dec), c.len, c.dec))
-                << c.stored;
+    if (ok) {
+      EXPECT_EQ(std::string(out, size_t(c.len)), ntxEncodeKey(Value::number(c.value, c.len, c.dec), c.len, c.dec))
+          << c.stored;
+    }
   }
 }
 
