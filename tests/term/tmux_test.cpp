@@ -294,3 +294,51 @@ TEST(RealTerminal, TmuxCreatesATableInTheStructureEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour grid and the INKEY tester of the dot prompt in a real terminal.
+TEST(RealTerminal, TmuxPicksAColourAndShowsKeyCodes) {
+  if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  char tmpl[] = "/tmp/vexor_color_tmux.XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string sock = "vexor_color_test_" + std::to_string(::getpid());
+  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
+  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
+                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  auto shows = [&](const std::string& text) {
+    return eventually([&] { return run(tmux + "capture-pane -p").find(text) != std::string::npos; });
+  };
+  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
+  bool ready = shows(" .");
+  if (ready) {
+    keys("-l COLOR");
+    keys("Enter");
+    ready = shows("Select Color Below");
+  }
+  if (ready) {
+    EXPECT_TRUE(shows("PgUp PgDn   ENTER = Select   ESCape = ABORT"));
+    EXPECT_TRUE(shows("<*▒░-"));
+    keys("Down");
+    keys("Right");
+    keys("Right");
+    keys("Enter");
+    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("Select Color Below") == std::string::npos; }));
+    EXPECT_TRUE(shows("\nB/G"));
+    keys("-l INKEY");
+    keys("Enter");
+    EXPECT_TRUE(shows("Values, ESCape to exit"));
+    keys("a");
+    EXPECT_TRUE(shows("INKEY() Value   :   97"));
+    keys("Escape");
+    EXPECT_TRUE(shows("INKEY() Value   :   27"));
+    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("Values, ESCape") == std::string::npos; }));
+  }
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(ready);
+}
+
+}  // namespace
