@@ -293,6 +293,46 @@ TEST(RealTerminal, TmuxCreatesATableInTheStructureEditor) {
   EXPECT_TRUE(made);
 }
 
+// The tutor in a real terminal: the first lesson, paging, leaving, and a help text.
+TEST(RealTerminal, TmuxShowsTheTutorAndAHelpText) {
+  if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  std::filesystem::path shipped = std::filesystem::path(VEXOR_BINARY).parent_path() / "share/vexor/tutor";
+  if (!std::filesystem::exists(shipped / "KVTUTOR.DBF")) GTEST_SKIP() << "the tutor tables are not built";
+  char tmpl[] = "/tmp/vexor_tutor_tmux.XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::filesystem::copy(shipped, dir + "/tables");
+  std::string sock = "vexor_tutor_test_" + std::to_string(::getpid());
+  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
+  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 VEXOR=" + dir +
+                      "/tables TERM=screen-256color LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  auto shows = [&](const std::string& text) {
+    return eventually([&] { return run(tmux + "capture-pane -p").find(text) != std::string::npos; });
+  };
+  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
+  bool opened = shows(" .");
+  if (opened) {
+    keys("-l TUTOR");
+    keys("Enter");
+    opened = shows("The VEXOR Tutor");
+  }
+  if (opened) {
+    EXPECT_TRUE(shows("Welcome to the VEXOR Tutor."));
+    EXPECT_TRUE(shows("Page 1"));
+    keys("Down");
+    EXPECT_TRUE(shows("Page 2"));
+    keys("Escape");
+    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("The VEXOR Tutor") == std::string::npos; }));
+    keys("-l 'HELP SEEK'");
+    keys("Enter");
+    EXPECT_TRUE(shows("SEEK <expKey>"));
+  }
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(opened);
+}
+
 }  // namespace
 
 namespace {

@@ -111,6 +111,14 @@ class Reader {
       if (value.empty()) return fault(n, "an empty run: line");
       if (value.find(';') != std::string::npos) return fault(n, "a run: line holds one command, without \";\"");
       p.examples.push_back(value);
+    } else if (word == "also") {
+      for (size_t at = 0; at < value.size();) {
+        size_t end = value.find(',', at);
+        std::string name = trim(value.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (!name.empty()) p.also.push_back(name);
+        if (name.size() > kCommandWidth) fault(n, "also: name longer than the COMMAND field");
+        at = end == std::string::npos ? value.size() : end + 1;
+      }
     } else if (word == "needs") {
       p.needs.push_back(value);
     } else if (word == "keys") {
@@ -147,6 +155,7 @@ class Reader {
                         std::to_string(box ? kExampleRows : kPlainRows));
     checkLines(help_, kHelpWidth, "help");
     if (sawHelp_ && p.kind != 'C' && p.kind != 'F') fault(p.line, "help: belongs to pages of kind C or F");
+    if (!p.also.empty() && p.help.empty()) fault(p.line, "also: names topics of the help text, which is missing");
     text_.clear();
     help_.clear();
     sawText_ = sawHelp_ = false;
@@ -209,6 +218,9 @@ std::vector<Page> readDirectory(const std::string& dir, std::vector<std::string>
     topics.emplace(key, &p);
     if (!p.help.empty() && ++helps[key] == 2)
       errors.push_back(p.file + ":" + std::to_string(p.line) + ": a second help text for " + p.command);
+    for (const std::string& name : p.also)
+      if (++helps[std::string(1, p.kind) + upperAscii(name)] == 2)
+        errors.push_back(p.file + ":" + std::to_string(p.line) + ": a second help text for " + name);
   }
   for (const auto& [key, p] : topics)
     if (!helps.count(key))

@@ -17,6 +17,7 @@ struct Page {
   std::vector<std::string> examples;  // one command per entry
   std::string text;       // the lesson text, lines joined by CR LF
   std::string help;       // the help text of the topic (C and F pages), CR LF lines; may be empty
+  std::vector<std::string> also;   // further topics the help text covers (LOWER() beside UPPER())
   std::vector<std::string> needs;  // routines the examples call through their handlers
   std::string keys;       // key script the walk types while the examples run
   // The examples as the EXECUTE field keeps them: joined by ";" and three blanks.

@@ -53,10 +53,14 @@ void writeHelp(host::Runtime& rt, const std::vector<lessons::Page>& pages) {
                           {"CMD_MEMO", "M", 10, 0}});
   for (const lessons::Page& p : pages) {
     if (p.help.empty()) continue;
-    t.append();
-    t.set("CMD_FUNCT", Value(std::string(1, p.kind)));
-    t.set("COMMAND", Value(p.command));
-    t.set("CMD_MEMO", Value::memo(p.help));
+    std::vector<std::string> topics = {p.command};
+    topics.insert(topics.end(), p.also.begin(), p.also.end());
+    for (const std::string& topic : topics) {
+      t.append();
+      t.set("CMD_FUNCT", Value(std::string(1, p.kind)));
+      t.set("COMMAND", Value(topic));
+      t.set("CMD_MEMO", Value::memo(p.help));
+    }
   }
   t.index("KVHELP", "CMD_FUNCT+COMMAND");
 }
