@@ -235,7 +235,9 @@ TEST(RealTerminal, TmuxEditsAndSavesATextFile) {
   std::string saved;
   eventually([&] { return !(saved = slurp(dir + "/note.txt")).empty(); });
   std::system((tmux + "kill-server 2>/dev/null").c_str());
-  std::filesystem::remove_all(dir);
+  // The program may still be removing its KVSCRN.MEM as the pane goes away.
+  std::error_code gone;
+  std::filesystem::remove_all(dir, gone);
   ASSERT_TRUE(opened);
   // The wrap made a line end inside the paragraph; without it the paragraph is as typed.
   size_t cut = saved.find("\r\n");
