@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "host/core/runtime.h"
 
@@ -42,7 +43,8 @@ struct Browser {
   bool fopen = false;
   bool firstPaint = true;
   bool leaving = false, escaped = false;
-  int fieldMove = 0;  // the one-field editor ended with Up (-1) or Down (+1)
+  int fieldMove = 0;
+  std::vector<char> types;  // the type letter of each field, read at every full paint  // the one-field editor ended with Up (-1) or Down (+1)
 
   explicit Browser(host::Runtime& r) : rt(r) {}
 
@@ -53,6 +55,8 @@ struct Browser {
   int columnIndex(int c);
   // The map's length is FCOUNT() + 5, else it is rebuilt as every field in order.
   void checkMap();
+  // The field types of the open table, for cells that need not read a memo.
+  void readTypes();
   void publish();
   void adopt();
   // _KVSAVEREC: remember the current record, go to the first row's record
@@ -71,7 +75,8 @@ void paintFrame(Browser& b);
 bool paintRows(Browser& b);
 void highlight(Browser& b);
 void menuBar(Browser& b);
-std::string cellText(host::Runtime& rt, int field);
+// A cell: the first 12 characters of the value as shown, "memo" for a memo field (its text is not read).
+std::string cellText(Browser& b, int field);
 
 // Keys (browse_keys.cpp): one key of the display cycle.
 void handleKey(Browser& b, int key);

@@ -47,7 +47,7 @@ void line(Browser& b, int row) {
   if (wb::isDeleted(rt)) printAt(rt, row, 3, "*");
   for (int c = 0; c < 5; ++c) {
     int f = b.mapAt(b.columnIndex(c));
-    if (f > 0) printAt(rt, row, kCellCols[c], cellText(rt, f));
+    if (f > 0) printAt(rt, row, kCellCols[c], cellText(b, f));
   }
   printAt(rt, row, 71, rt.call("TRANSFORM", {Value(wb::recno(rt)), Value("99999")}).str());
 }

@@ -77,7 +77,7 @@ void paintRow(Browser& b, int row) {
   sayAt(rt, row, 3, wb::isDeleted(rt) ? "*" : " ");
   for (int c = 0; c < 5; ++c) {
     int f = b.mapAt(b.columnIndex(c));
-    sayAt(rt, row, kCellCols[c], fit(f > 0 ? cellText(rt, f) : std::string(), kCellWidth));
+    sayAt(rt, row, kCellCols[c], fit(f > 0 ? cellText(b, f) : std::string(), kCellWidth));
   }
   sayAt(rt, row, 73, rt.call("TRANSFORM", {Value(wb::recno(rt)), Value("9999")}).str());
   ui::useEntry(rt, 2);
@@ -212,7 +212,9 @@ void keyHints(Browser& b) {
 
 }  // namespace
 
-std::string cellText(host::Runtime& rt, int field) {
+std::string cellText(Browser& b, int field) {
+  host::Runtime& rt = b.rt;
+  if (size_t(field) <= b.types.size() && b.types[size_t(field - 1)] == 'M') return "memo";
   Value v = wb::fieldValue(rt, field);
   if (v.isMemo()) return "memo";
   std::string s = wb::shownValue(rt, v);
@@ -228,6 +230,7 @@ void menuBar(Browser& b) {
 void paintFrame(Browser& b) {
   host::Runtime& rt = b.rt;
   b.checkMap();
+  b.readTypes();
   b.paint = false;
   b.pntdown = true;
   int fc = b.fields();
@@ -298,7 +301,7 @@ void highlight(Browser& b) {
   if (f > 0 && v.isMemo()) b.fldx = v.str().substr(0, 58);
   else if (f > 0 && v.isChar()) b.fldx = v.str().substr(0, 58);
   else b.fldx = f > 0 ? wb::shownValue(rt, v) : std::string();
-  b.fldc = f > 0 ? cellText(rt, f) : std::string();
+  b.fldc = f > 0 ? cellText(b, f) : std::string();
   if (b.fld.empty() || alltrim(b.fldc).empty()) b.fldc = std::string(kCellWidth, ' ');
   b.fldc = fit(b.fldc, kCellWidth);
   ui::useEntry(rt, 3);

@@ -45,6 +45,16 @@ void Browser::checkMap() {
   for (int i = 0; i < fc; ++i) items[size_t(i)] = Value(i + 1);
 }
 
+void Browser::readTypes() {
+  types.clear();
+  Value st = rt.call("DBSTRUCT");
+  if (!st.isArray()) return;
+  for (const Value& row : st.arr()->items) {
+    const Value* t = row.isArray() && row.arr()->items.size() > 1 ? &row.arr()->items[1] : nullptr;
+    types.push_back(t && t->isChar() && !t->str().empty() ? t->str()[0] : 'C');
+  }
+}
+
 void Browser::publish() {
   setMv(rt, "_KVBROWSE", map);
   setMv(rt, "_stcol", Value(stcol));
