@@ -190,6 +190,33 @@ TEST(RealTerminal, TmuxRunGivesTheChildTheShellsModesAndTheScreenComesBack) {
   EXPECT_TRUE(back);
 }
 
+// A terminal smaller than the screen: a message with both sizes instead of a
+// cut screen, and the system goes on once the window is large enough.
+TEST(RealTerminal, TmuxTooSmallTerminalSaysSoAndGoesOnWhenResized) {
+  if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  char tmpl[] = "/tmp/vexor_small_tmux.XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string sock = "vexor_small_test_" + std::to_string(::getpid());
+  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
+  std::string start = tmux + "new-session -d -x 60 -y 20 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
+                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  std::string pane;
+  auto shows = [&](const std::string& text) {
+    return eventually([&] { return (pane = run(tmux + "capture-pane -p")).find(text) != std::string::npos; });
+  };
+  bool told = shows("needs a terminal of 80 columns by 25 rows");
+  EXPECT_TRUE(told) << pane;
+  EXPECT_NE(pane.find("this one has 60 columns by 20 rows"), std::string::npos) << pane;
+  std::system((tmux + "resize-window -x 80 -y 25").c_str());
+  bool back = shows("File Alias");
+  EXPECT_TRUE(back) << pane;
+  EXPECT_EQ(pane.find("needs a terminal"), std::string::npos) << pane;
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  std::filesystem::remove_all(dir);
+}
+
 // The text editor in a real terminal: typing, a paragraph word-wrapped, cut
 // and paste through the clipboard, Ctrl-W; the file on disk holds it all.
 TEST(RealTerminal, TmuxEditsAndSavesATextFile) {

@@ -8,6 +8,7 @@
 #endif
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,17 @@ class NcursesBackend : public Backend {
     if (!throttle_.allow(FrameThrottle::Clock::now(), force)) return;
     set_term(scr_);
     screen_ = &screen;
+    if (LINES < screen.rows() || COLS < screen.cols()) {
+      showTooSmall(screen.rows(), screen.cols());
+      return;
+    }
+    if (tooSmall_) {
+      // Large enough again: everything comes back.
+      tooSmall_ = false;
+      clearok(curscr, TRUE);
+      werase(stdscr);
+      screen.markAllDirty();
+    }
     int rows = std::min(screen.rows(), LINES), cols = std::min(screen.cols(), COLS);
     line_.resize(size_t(cols) + 1);
     for (int r = 0; r < rows; ++r) {
@@ -232,6 +244,26 @@ class NcursesBackend : public Backend {
     return in.ch;
   }
 
+  // In place of a screen that does not fit: what is needed and what there is.
+  // The program goes on (keys still reach it); a resize brings the screen back.
+  void showTooSmall(int rows, int cols) {
+    if (tooSmall_ && shownLines_ == LINES && shownCols_ == COLS) return;
+    tooSmall_ = true;
+    shownLines_ = LINES;
+    shownCols_ = COLS;
+    char need[96], have[96];
+    std::snprintf(need, sizeof need, "VEXOR needs a terminal of %d columns by %d rows;", cols, rows);
+    std::snprintf(have, sizeof have, "this one has %d columns by %d rows.", COLS, LINES);
+    const char* lines[] = {need, have, "Make the window larger to go on."};
+    werase(stdscr);
+    curs_set(0);
+    int r = 0;
+    for (const char* text : lines)
+      if (r < LINES) mvwaddnstr(stdscr, r++, 0, text, COLS);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
   void repaintAll() {
     if (!screen_) return;
     clearok(curscr, TRUE);
@@ -278,6 +310,8 @@ class NcursesBackend : public Backend {
   std::unordered_map<int, int> keys_;
   Screen* screen_ = nullptr;
   FrameThrottle throttle_;
+  bool tooSmall_ = false;
+  int shownLines_ = 0, shownCols_ = 0;
 };
 
 void useUtf8Locale() {
