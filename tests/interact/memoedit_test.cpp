@@ -190,3 +190,30 @@ TEST(Memoedit, HotKeyStuffingCtrlWEndsWithTheEditedText) {
     EXPECT_EQ(s.lastKey(), c.last) << c.keys;
   }
 }
+
+TEST(Memoedit, F1CallsHelpUntilItsKeyIsTakenAwayAndPutBack) {
+  Session s("{F1}{F1}{F1}{Ctrl-W}");
+  s.var("HELPS", Value(0));
+  s.var("UNKNOWN", Value(0));
+  s.rt.routines().add("HELP", [](Runtime& rt, Args&) {
+    Value& n = *rt.memvars().find("HELPS");
+    n = Value(n.num() + 1);
+    // The first call takes F1 away from HELP, so the next F1 reaches the user function.
+    auto& kb = term::terminal(rt).keyboard();
+    Value none;
+    if (n.num() == 1) rt.memvars().declarePublic("SAVED") = kb.setKey(28, &none);
+    return Value();
+  }, true);
+  s.rt.routines().add("memofn", [](Runtime& rt, Args& a) {
+    if (a[0].num() != 1 || term::terminal(rt).keyboard().lastKey() != 28) return Value(0);
+    Value& n = *rt.memvars().find("UNKNOWN");
+    n = Value(n.num() + 1);
+    term::terminal(rt).keyboard().setKey(28, rt.memvars().find("SAVED"));  // HELP has F1 again
+    return Value(0);
+  });
+  Memo m;
+  m.udf = Value("memofn");
+  memoedit(s, m);
+  EXPECT_EQ(s.var("HELPS").num(), 2);
+  EXPECT_EQ(s.var("UNKNOWN").num(), 1);
+}

@@ -1,6 +1,7 @@
 // The memo editor: saving and abandoning, markers and the clipboard, files in and out, word wrap, view mode, fields, text files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dos/drives.h"
@@ -88,6 +89,24 @@ TEST_F(Memo, FrameHeadingAndHelpLines) {
   EXPECT_NE(s.row(1).find("\u2561 Heading\u255E"), std::string::npos) << s.row(1);  // the double-line end caps
   EXPECT_NE(s.row(21).find("F1=Help CTRL-W=Save ESC=Abort"), std::string::npos) << s.row(21);
   EXPECT_NE(s.row(21).find("Line   1  Col  1"), std::string::npos) << s.row(21);
+}
+
+TEST_F(Memo, F1ShowsTheKeyChartAwayFromTheCursor) {
+  struct Case {
+    int downs;     // the cursor goes this many rows down first
+    int chartTop;  // the help window's top row
+  } cases[] = {{0, 11}, {9, 11}, {10, 0}};  // the text starts on row 2
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  for (const auto& c : cases) {
+    std::string keys;
+    for (int i = 0; i < c.downs; ++i) keys += "{Down}";
+    harness::Session s(keys + "{F1}{Wait}", in());
+    memo(s, text);
+    int row = uitest::rowOf(s, "F1 = This Help    F3 = Save Text to Memory,      F5 = Save Text to File");
+    EXPECT_EQ(row, c.chartTop + 10) << s.screen();
+    EXPECT_EQ(uitest::rowOf(s, "^ = Control key"), c.chartTop + 1);
+  }
 }
 
 TEST_F(Memo, MarkersCutAndPaste) {
@@ -301,6 +320,19 @@ TEST_F(Memo, AFailedWriteKeepsTheTextInTheEditor) {
   uitest::call(again, "_K_V_EDIT", {Value("DIR.TXT"), Value("1"), Value(""), Value(true), Value(false), Value(false)});
   EXPECT_GE(uitest::rowOf(again, "keep me"), 0) << again.screen();
   EXPECT_GE(uitest::rowOf(again, "F1=Help CTRL-W=Save ESC=Abort"), 0) << again.screen();
+}
+
+// MODIFY COMMAND at the prompt opens the editor on the program file; Ctrl-W writes it.
+TEST_F(Memo, ModifyCommandWritesTheProgramFile) {
+  harness::Session s("MODIFY COMMAND hello{Enter}{Wait}? 'hi'{Ctrl-W}{Wait}", in());
+  s.run();
+  std::string saved;
+  for (const auto& e : std::filesystem::directory_iterator(tmp / "WORK")) {
+    std::string n = e.path().filename().string();
+    std::transform(n.begin(), n.end(), n.begin(), ::toupper);
+    if (n == "HELLO.PRG") saved = dostest::TempDir::read(e.path().string());
+  }
+  EXPECT_EQ(saved, "? 'hi'\x1A");
 }
 
 // The error screen's E opens the failing program at the failing line; the program saved runs.

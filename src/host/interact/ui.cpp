@@ -54,19 +54,14 @@ int readKey(Runtime& rt, std::string_view readVar) {
   auto& t = term::terminal(rt);
   t.refresh(true);
   int k = t.keyboard().inkey(0);
+  // F1 with no key of its own has the program's HELP procedure, when it has one.
   Value b = t.keyboard().keyBlock(k);
-  // F1 with no key of its own calls the program's HELP procedure when it has one.
-  bool help = !b.isBlock() && k == key::F1 && rt.routines().find("HELP");
-  if (!b.isBlock() && !help) return k;
+  if (!b.isBlock()) return k;
   // A hot key runs its block and gives the caller a turn to see what it did
   // (a CLEAR GETS, a stuffed key) before the next key is read.
   Frame* f = rt.stack().at(0);
-  std::vector<Value> args = {Value(f ? f->procName : std::string()), Value(f ? f->line : 0),
-                             Value(std::string(readVar))};
-  if (help)
-    rt.call("HELP", args);
-  else
-    rt.evalBlock(b.block(), args);
+  rt.evalBlock(b.block(), {Value(f ? f->procName : std::string()), Value(f ? f->line : 0),
+                           Value(std::string(readVar))});
   return 0;
 }
 

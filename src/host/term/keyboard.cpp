@@ -2,6 +2,7 @@
 #include "host/term/keyboard.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "host/core/error.h"
 #include "host/core/memvar.h"
@@ -21,6 +22,15 @@ namespace {
 constexpr long kIdleLimit = 10000;
 constexpr long kHeldKeysLimit = 10000000;
 constexpr int kAltC = 302;
+constexpr int kF1 = 28;
+
+// F1 in a wait state calls the program's HELP procedure, with the routine,
+// line and variable being read.
+class HelpBlock : public CodeBlock {
+ public:
+  Value eval(Runtime& rt, Args& args) override { return rt.call("HELP", {args[0], args[1], args[2]}); }
+  std::string text() const override { return "{|p, l, v| HELP(p, l, v)}"; }
+};
 }  // namespace
 
 int Keyboard::capacity() const {
@@ -112,18 +122,22 @@ void Keyboard::setTypeahead(int n) {
 }
 
 Value Keyboard::setKey(int key, const Value* block) {
-  auto it = keys_.find(key);
-  Value old = it == keys_.end() ? Value() : it->second;
+  Value old = keyBlock(key);
   if (block) {
-    if (block->isNil()) keys_.erase(key);
+    bool help = key == kF1 && block->isBlock() && helpBlock_.isBlock() && block->block() == helpBlock_.block();
+    if (block->isNil() || help) keys_.erase(key);
     else keys_[key] = *block;
+    if (key == kF1) helpTaken_ = block->isNil();
   }
   return old;
 }
 
 Value Keyboard::keyBlock(int key) const {
   auto it = keys_.find(key);
-  return it == keys_.end() ? Value() : it->second;
+  if (it != keys_.end()) return it->second;
+  if (key != kF1 || helpTaken_ || !rt_.routines().find("HELP")) return Value();
+  if (!helpBlock_.isBlock()) helpBlock_ = Value(BlockRef(std::make_shared<HelpBlock>()));
+  return helpBlock_;
 }
 
 }  // namespace host::term

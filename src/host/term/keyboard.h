@@ -43,6 +43,8 @@ class Keyboard {
   void setTypeahead(int n);
 
   // SETKEY(key[, block]): returns the old block (NIL when none); a NIL block unbinds.
+  // F1 starts bound to the program's HELP procedure, when it has one: a NIL
+  // block takes that away too, and the block SETKEY gave for it puts it back.
   Value setKey(int key, const Value* block);
   Value keyBlock(int key) const;
 
@@ -55,6 +57,8 @@ class Keyboard {
   host::Runtime& rt_;
   std::deque<int> buf_;
   std::map<int, Value> keys_;
+  mutable Value helpBlock_;   // F1's start-up binding, made when first asked for
+  bool helpTaken_ = false;    // SETKEY(28, NIL) took it away
   int last_ = 0;
   long idle_ = 0;  // keyless polls in a row on a device nobody types at
 };
