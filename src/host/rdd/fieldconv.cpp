@@ -55,7 +55,46 @@ std::string formatDtos(Date d) {
   return buf;
 }
 
+namespace {
+
+// The common stored form, [blanks][-]digits[.digits][blanks], read
+// directly: an integer below 2^53 divided by an exact power of ten is the
+// correctly rounded value, as strtod gives it. False for anything else.
+bool plainNumber(std::string_view s, double& out) {
+  static const double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  size_t i = 0, n = s.size();
+  while (i < n && s[i] == ' ') ++i;
+  bool neg = i < n && s[i] == '-';
+  if (neg) ++i;
+  uint64_t m = 0;
+  int digits = 0, frac = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (++digits > 17) return false;
+      m = m * 10 + uint64_t(c - '0');
+      if (point) ++frac;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  for (; i < n; ++i)
+    if (s[i] != ' ') return false;
+  if (digits == 0 || m >= (uint64_t(1) << 53)) return false;
+  double v = double(m) / kTens[frac];
+  out = neg ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 double parseNumber(std::string_view s) {
+  double fast;
+  if (plainNumber(s, fast)) return fast;
   char buf[64];
   size_t n = 0;
   for (char c : s) {
