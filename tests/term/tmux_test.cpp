@@ -90,6 +90,13 @@ std::string run(const std::string& cmd) {
   return out;
 }
 
+// The session's own exit may still be removing its files after the server
+// is gone: a file that vanishes under the removal is no failure.
+void removeScratch(const std::string& dir) {
+  std::error_code ec;
+  for (int i = 0; i < 20 && std::filesystem::exists(dir); ++i) std::filesystem::remove_all(dir, ec);
+}
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path);
   std::stringstream ss;
@@ -185,7 +192,7 @@ TEST(RealTerminal, TmuxRunGivesTheChildTheShellsModesAndTheScreenComesBack) {
     std::system((tmux + "send-keys q").c_str());
   }
   std::system((tmux + "kill-server 2>/dev/null").c_str());
-  std::filesystem::remove_all(dir);
+  removeScratch(dir);
   ASSERT_TRUE(drawn) << before;
   EXPECT_TRUE(back);
 }
@@ -262,9 +269,7 @@ TEST(RealTerminal, TmuxEditsAndSavesATextFile) {
   std::string saved;
   eventually([&] { return !(saved = slurp(dir + "/note.txt")).empty(); });
   std::system((tmux + "kill-server 2>/dev/null").c_str());
-  // The program may still be removing its KVSCRN.MEM as the pane goes away.
-  std::error_code gone;
-  std::filesystem::remove_all(dir, gone);
+  removeScratch(dir);
   ASSERT_TRUE(opened);
   // The wrap made a line end inside the paragraph; without it the paragraph is as typed.
   size_t cut = saved.find("\r\n");
@@ -317,7 +322,7 @@ TEST(RealTerminal, TmuxCreatesATableInTheStructureEditor) {
   }
   bool made = eventually([&] { return std::filesystem::exists(dir + "/people.DBF"); });
   std::system((tmux + "kill-server 2>/dev/null").c_str());
-  std::filesystem::remove_all(dir);
+  removeScratch(dir);
   ASSERT_TRUE(editing);
   EXPECT_TRUE(made);
 }
@@ -408,7 +413,7 @@ TEST(RealTerminal, TmuxPicksAColourAndShowsKeyCodes) {
     EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("Values, ESCape") == std::string::npos; }));
   }
   std::system((tmux + "kill-server 2>/dev/null").c_str());
-  std::filesystem::remove_all(dir);
+  removeScratch(dir);
   ASSERT_TRUE(ready);
 }
 
