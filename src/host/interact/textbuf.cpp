@@ -2,6 +2,7 @@
 #include "host/interact/textbuf.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace host::interact {
 
@@ -14,15 +15,21 @@ constexpr int kMaxColumn = 65535;
 
 int column(int n) { return std::clamp(n, 1, kMaxColumn); }
 
-// Breaks after the last blank that fits (a blank may hang one past the
-// margin), or cuts a word longer than the line.
+// Where the line starting at `from` ends: after the last blank that fits
+// (a blank may hang one past the margin), or cut inside a word longer than
+// the line. Only this line's window is searched.
+size_t wrapCut(const std::string& p, size_t from, size_t len) {
+  size_t k = from + len;
+  while (k > from && p[k] != ' ') --k;
+  return p[k] == ' ' ? k + 1 : from + len;
+}
+
 std::vector<std::string> wrapPara(const std::string& p, int len, bool wrap) {
   std::vector<std::string> out;
   size_t L = size_t(std::max(1, len));
   size_t from = 0;
   while (wrap && p.size() - from > L) {
-    size_t k = p.rfind(' ', from + L);
-    size_t cut = (k != std::string::npos && k >= from) ? k + 1 : from + L;
+    size_t cut = wrapCut(p, from, L);
     out.push_back(p.substr(from, cut - from));
     from = cut;
   }
@@ -93,21 +100,86 @@ long TextBuffer::offsetOfCursor(int first) const {
   return off + std::min<long>(col_, long(lines_[size_t(row_)].text.size()));
 }
 
+// Lines whose window lies wholly before the change keep their breaks, and
+// once a break past the change lands where an old one stood the old lines
+// go on unchanged: one keystroke rewraps a line or two, not the paragraph.
 void TextBuffer::rewrap(int first, int last, const std::string& para, long cur) {
-  auto pieces = wrapPara(para, len_, wrap_);
+  const size_t L = size_t(len_);
+  const bool lastSoft = lines_[size_t(last)].soft;
+  std::vector<size_t> oldStart;
+  size_t oldSize = 0;
+  for (int i = first; i <= last; ++i) {
+    oldStart.push_back(oldSize);
+    oldSize += lines_[size_t(i)].text.size();
+  }
+  // The changed stretch: the first byte that differs, and how much of the
+  // ends agree (compared line by line, whole lines at memcmp speed).
+  size_t common = std::min(oldSize, para.size());
+  size_t c = 0;
+  for (int i = first; i <= last && c < common; ++i) {
+    const std::string& t = lines_[size_t(i)].text;
+    size_t n = std::min(t.size(), common - c);
+    if (std::memcmp(t.data(), para.data() + c, n) == 0) {
+      c += n;
+      if (n < t.size()) break;
+      continue;
+    }
+    while (t[c - oldStart[size_t(i - first)]] == para[c]) ++c;
+    break;
+  }
+  size_t s = 0;
+  for (int i = last; i >= first && s < common - c; --i) {
+    const std::string& t = lines_[size_t(i)].text;
+    size_t n = std::min(t.size(), common - c - s);
+    if (std::memcmp(t.data() + t.size() - n, para.data() + para.size() - s - n, n) == 0) {
+      s += n;
+      if (n < t.size()) break;
+      continue;
+    }
+    while (t[t.size() - 1 - (s - (oldSize - oldStart[size_t(i - first)] - t.size()))] == para[para.size() - 1 - s]) ++s;
+    break;
+  }
+  const long delta = long(para.size()) - long(oldSize);
+  const size_t changeEnd = para.size() - s;
+
+  size_t kept = 0;  // lines [first, first + kept) stay as they are
+  // (A line padded out to the cursor no longer ends where a wrap puts it.)
+  if (wrap_)
+    while (kept + 1 < oldStart.size() && oldStart[kept] + L + 1 <= c && para.size() - oldStart[kept] > L &&
+           wrapCut(para, oldStart[kept], L) == oldStart[kept + 1])
+      ++kept;
   std::vector<Line> w;
-  w.reserve(pieces.size());
-  for (auto& p : pieces) w.push_back({std::move(p), true});
-  w.back().soft = lines_[size_t(last)].soft;
-  lines_.erase(lines_.begin() + first, lines_.begin() + last + 1);
-  lines_.insert(lines_.begin() + first, w.begin(), w.end());
+  size_t from = oldStart[kept];
+  size_t resume = oldStart.size();  // first old line taken over unchanged
+  while (wrap_ && para.size() - from > L) {
+    size_t cut = wrapCut(para, from, L);
+    w.push_back({para.substr(from, cut - from), true});
+    from = cut;
+    if (from < changeEnd) continue;
+    // From here on the text is the old text: so are the breaks, once one agrees.
+    long oldPos = long(from) - delta;
+    auto it = std::lower_bound(oldStart.begin() + long(kept) + 1, oldStart.end(), size_t(std::max(0L, oldPos)));
+    if (oldPos >= 0 && it != oldStart.end() && long(*it) == oldPos) {
+      resume = size_t(it - oldStart.begin());
+      break;
+    }
+  }
+  if (resume == oldStart.size()) {
+    if (from < para.size() || (w.empty() && kept == 0)) w.push_back({para.substr(from), true});
+    if (w.empty()) lines_[size_t(first) + kept - 1].soft = lastSoft;
+    else w.back().soft = lastSoft;
+  }
+  auto at = lines_.begin() + first + long(kept);
+  at = lines_.erase(at, lines_.begin() + first + long(resume));
+  lines_.insert(at, w.begin(), w.end());
   if (cur < 0) return;
+  int end = first + int(kept + w.size() + (oldStart.size() - resume));
   long start = 0;
-  for (size_t i = 0; i < w.size(); ++i) {
-    long n = long(w[i].text.size());
+  for (int r = first; r < end; ++r) {
+    long n = long(lines_[size_t(r)].text.size());
     // On the seam of two wrapped lines the cursor belongs to the later one.
-    if (cur < start + n || i + 1 == w.size()) {
-      row_ = first + int(i);
+    if (cur < start + n || r + 1 == end) {
+      row_ = r;
       col_ = int(cur - start);
       return;
     }
