@@ -221,7 +221,7 @@ TEST(RealTerminal, TmuxTooSmallTerminalSaysSoAndGoesOnWhenResized) {
   EXPECT_TRUE(back) << pane;
   EXPECT_EQ(pane.find("needs a terminal"), std::string::npos) << pane;
   std::system((tmux + "kill-server 2>/dev/null").c_str());
-  std::filesystem::remove_all(dir);
+  removeScratch(dir);
 }
 
 // The text editor in a real terminal: typing, a paragraph word-wrapped, cut
@@ -336,7 +336,6 @@ TEST(RealTerminal, TmuxShowsTheTutorAndAHelpText) {
   ASSERT_NE(::mkdtemp(tmpl), nullptr);
   std::string dir = tmpl;
   std::filesystem::copy(shipped, dir + "/tables");
-  std::error_code gone;
   std::string sock = "vexor_tutor_test_" + std::to_string(::getpid());
   std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
   std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 VEXOR=" + dir +
@@ -364,8 +363,7 @@ TEST(RealTerminal, TmuxShowsTheTutorAndAHelpText) {
     EXPECT_TRUE(shows("SEEK <expKey>"));
   }
   std::system((tmux + "kill-server 2>/dev/null").c_str());
-  // The program may still be closing its files as the pane goes away.
-  std::filesystem::remove_all(dir, gone);
+  removeScratch(dir);
   ASSERT_TRUE(opened);
 }
 
