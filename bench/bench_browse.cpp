@@ -154,14 +154,22 @@ int main() {
   fs::current_path(dir);
   buildTable((dir / "BIG.DBF").string());
   auto rt = app::makeHeadlessRuntime("");
-  rt->call("DBUSEAREA", {Value(false), Value(), Value("BIG"), Value(), Value(true)});
-  auto t0 = Clock::now();
-  rt->eval("DBCREATEINDEX('BIGNAME', 'NAME', {|| NAME})");
-  std::printf("index on NAME built in %.2f s\n",
-              std::chrono::duration<double>(Clock::now() - t0).count());
-  measure(*rt, "index");
-  rt->call("DBSETFILTER", {Value(rt->compileBlock("{|| FLAG = 'Y'}")), Value("FLAG = 'Y'")});
-  measure(*rt, "index + 1 % filter");
+  // USE opens a table for this user alone unless SET EXCLUSIVE is off: that first, then shared.
+  for (bool shared : {false, true}) {
+    rt->call("DBCLOSEALL");
+    rt->call("DBUSEAREA", {Value(false), Value(), Value("BIG"), Value(), Value(shared)});
+    if (!shared) {
+      auto t0 = Clock::now();
+      rt->eval("DBCREATEINDEX('BIGNAME', 'NAME', {|| NAME})");
+      std::printf("index on NAME built in %.2f s\n", std::chrono::duration<double>(Clock::now() - t0).count());
+    } else {
+      rt->call("DBSETINDEX", {Value("BIGNAME")});
+    }
+    std::string mode = shared ? " (shared)" : "";
+    measure(*rt, "index" + mode);
+    rt->call("DBSETFILTER", {Value(rt->compileBlock("{|| FLAG = 'Y'}")), Value("FLAG = 'Y'")});
+    measure(*rt, "index + 1 % filter" + mode);
+  }
   rt->call("DBCLOSEALL");
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);
