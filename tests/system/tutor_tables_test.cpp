@@ -93,7 +93,7 @@ TEST_F(TutorTables, TheLessonCompilerWritesTheSameBytesEveryTime) {
     EXPECT_EQ(dostest::TempDir::read(e.path().string()), dostest::TempDir::read(again + "/" + name)) << name;
     ++files;
   }
-  EXPECT_EQ(files, 21);
+  EXPECT_EQ(files, 23);
 }
 
 TEST_F(TutorTables, SampleTablesHoldEnoughRowsAndTheirIndexesFindKeys) {

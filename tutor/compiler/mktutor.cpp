@@ -15,6 +15,7 @@
 #include "host/expr/install.h"
 #include "host/lib/install.h"
 #include "host/rdd/install.h"
+#include "forms.h"
 #include "lessons.h"
 #include "samples.h"
 #include "tables.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     writeTutor(rt, pages);
     writeHelp(rt, pages);
     lessons::writeSamples(rt);
+    lessons::writeForms();
     if (!samples.empty()) copySamples(samples, out);
   } catch (const host::UnhandledError& e) {
     std::fprintf(stderr, "mktutor: %s %s\n", e.error->description.c_str(), e.error->operation.c_str());
