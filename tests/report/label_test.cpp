@@ -63,6 +63,13 @@ TEST_F(Labels, DamagedFormsRaiseTheirErrorAndPrintNothing) {
       {"end signature", with(1033, 0)}, {"height 0", with(61, 0)},     {"height 17", with(61, 17)},
       {"width 121", with(63, 121)},     {"6 across", with(71, 6)},
   }, "L.LBL", [&] { labels(); });
+  // A line expression that does not compile: its error, and no labels file.
+  errors.clear();
+  write("L.LBL", lblFile(1, 12, 0, 0, 1, 1, {"ITEM +"}));
+  EXPECT_THROW(labels(), host::UnhandledError);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0]->genCode, host::EG_SYNTAX);
+  EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TXT"));
 }
 
 }  // namespace

@@ -148,6 +148,20 @@ TEST_F(Report, DamagedFormsRaiseTheirErrorAndPrintNothing) {
       {"column width 0", with(1664, 0)},
       {"margins wider than the page", with(1978, 40)},
   }, "F.FRM", [&] { report(); });
+  // An expression that does not compile: its error, and no report file.
+  for (const char* bad : {"contents", "group"}) {
+    FrmBuilder f;
+    f.column(10, false, 0, std::string(bad) == "contents" ? "ITEM +" : "ITEM", "");
+    if (std::string(bad) == "group") f.groups("REGION)", "Region", "", "");
+    write("F.FRM", f.b);
+    errors.clear();
+    std::filesystem::remove(dir / "OUT.TXT");
+    // An error block that declines a syntax error leaves it unhandled.
+    EXPECT_THROW(report(), host::UnhandledError) << bad;
+    ASSERT_FALSE(errors.empty()) << bad;
+    EXPECT_EQ(errors[0]->genCode, host::EG_SYNTAX) << bad;
+    EXPECT_FALSE(std::filesystem::exists(dir / "OUT.TXT")) << bad;
+  }
   std::filesystem::remove(dir / "F.FRM");
   errors.clear();
   report();

@@ -54,7 +54,8 @@ std::vector<std::string> lineItems(const std::string& text) {
 
 class LabelRun {
  public:
-  LabelRun(Runtime& rt, const LabelForm& f, FormOutput& out) : rt_(rt), f_(f), out_(out) {
+  // The expressions are compiled here, before any output.
+  LabelRun(Runtime& rt, const LabelForm& f) : rt_(rt), f_(f) {
     for (const std::string& text : f_.lines) {
       std::vector<BlockRef> blocks;
       if (!text.empty())
@@ -62,6 +63,8 @@ class LabelRun {
       lines_.push_back(std::move(blocks));
     }
   }
+
+  void printTo(FormOutput& out) { out_ = &out; }
 
   void record() {
     std::vector<std::string> label;
@@ -85,7 +88,7 @@ class LabelRun {
       for (int k = 0; k < f_.across; ++k)
         row_.push_back(std::vector<std::string>(size_t(f_.height), std::string(size_t(f_.width), '*')));
       flush();
-      out_.line("Do you want more samples? (Y/N)");
+      out_->line("Do you want more samples? (Y/N)");
       Value key = rt_.call("INKEY", {Value(0)});
       int code = key.isNum() ? int(key.num()) : 0;
       if (code != 'Y' && code != 'y') return;
@@ -102,16 +105,16 @@ class LabelRun {
         cell.resize(size_t(f_.width), ' ');
         line += cell;
       }
-      out_.line(line);
+      out_->line(line);
     }
-    for (int i = 0; i < f_.linesBetween; ++i) out_.line("");
+    for (int i = 0; i < f_.linesBetween; ++i) out_->line("");
     row_.clear();
   }
 
  private:
   Runtime& rt_;
   const LabelForm& f_;
-  FormOutput& out_;
+  FormOutput* out_ = nullptr;
   std::vector<std::vector<BlockRef>> lines_;
   std::vector<std::vector<std::string>> row_;
 };
@@ -122,8 +125,9 @@ Value labelForm(rdd::WorkAreas& w, rdd::WorkArea& area, Args& a) {
   FormArgs args = FormArgs::fromArgs(a);
   std::optional<LabelForm> form = readLabelForm(rt, args.form);
   if (!form) return Value();
+  LabelRun run(rt, *form);
   FormOutput out(rt, args);
-  LabelRun run(rt, *form, out);
+  run.printTo(out);
   if (rdd::argFlag(a, 9, false)) run.samples();
   rdd::eachRecord(w, area, args.scope, [&] {
     run.record();

@@ -37,8 +37,10 @@ struct Level {
 
 class ReportRun {
  public:
-  ReportRun(Runtime& rt, const ReportForm& f, FormOutput& out, std::string heading, bool plain, bool summary)
-      : rt_(rt), f_(f), out_(out), heading_(std::move(heading)), plain_(plain || f.plain),
+  // The expressions are compiled here, before any output: a form whose
+  // expression does not compile prints nothing.
+  ReportRun(Runtime& rt, const ReportForm& f, std::string heading, bool plain, bool summary)
+      : rt_(rt), f_(f), heading_(std::move(heading)), plain_(plain || f.plain),
         summary_(summary || f.summary) {
     for (const ReportColumn& c : f_.columns) {
       contents_.push_back(c.contents.empty() ? nullptr : rt_.compileBlock("{||" + c.contents + "}"));
@@ -51,6 +53,8 @@ class ReportRun {
     grand_.assign(f_.columns.size(), 0.0);
     for (Level& l : levels_) l.totals.assign(f_.columns.size(), 0.0);
   }
+
+  void printTo(FormOutput& out) { out_ = &out; }
 
   void record() {
     std::vector<std::string> values;
@@ -152,13 +156,13 @@ class ReportRun {
   }
 
   void printLine(const std::string& text) {
-    out_.line(std::string(size_t(f_.leftMargin), ' ') + text);
+    out_->line(std::string(size_t(f_.leftMargin), ' ') + text);
     ++onPage_;
   }
 
   void newPage() {
     if (pageOpen_ && plain_) return;
-    if (pageOpen_) out_.eject();
+    if (pageOpen_) out_->eject();
     pageOpen_ = true;
     ++page_;
     onPage_ = 0;
@@ -195,7 +199,7 @@ class ReportRun {
 
   Runtime& rt_;
   const ReportForm& f_;
-  FormOutput& out_;
+  FormOutput* out_ = nullptr;
   std::string heading_;
   bool plain_, summary_;
   std::vector<BlockRef> contents_;
@@ -216,8 +220,9 @@ Value reportForm(rdd::WorkAreas& w, rdd::WorkArea& area, Args& a) {
   if (!form) return Value();
   bool plain = rdd::argFlag(a, 9, false), noEject = rdd::argFlag(a, 11, false);
   bool summary = rdd::argFlag(a, 12, false);
+  ReportRun run(rt, *form, rdd::argText(a, 10), plain, summary);
   FormOutput out(rt, args);
-  ReportRun run(rt, *form, out, rdd::argText(a, 10), plain, summary);
+  run.printTo(out);
   if (form->ejectBefore && !noEject) out.eject();
   rdd::eachRecord(w, area, args.scope, [&] {
     run.record();
