@@ -2,6 +2,7 @@
 #include "workbench/install.h"
 
 #include "workbench/browse_install.h"
+#include "workbench/condition.h"
 #include "workbench/create.h"
 #include "workbench/dbfile.h"
 #include "workbench/dbindex.h"
@@ -13,11 +14,14 @@
 #include "workbench/modstru.h"
 #include "workbench/query.h"
 #include "workbench/recedit.h"
+#include "workbench/search.h"
 #include "workbench/structure_edit.h"
 #include "workbench/structure_names.h"
 #include "workbench/structure_table.h"
 #include "workbench/structure_view.h"
+#include "workbench/table_tools.h"
 #include "workbench/tstfile.h"
+#include "workbench/util_menu.h"
 #include "workbench/virtrec.h"
 #include "workbench/workarea.h"
 
@@ -44,6 +48,10 @@ void installWorkbench(host::Runtime& rt) {
   installIndexBuilder(rt);
   installFileDialogs(rt);
   installIndexOptions(rt);
+  installTableTools(rt);
+  installCondition(rt);
+  installUtilMenu(rt);
+  installSearch(rt);
 }
 
 }  // namespace vexor

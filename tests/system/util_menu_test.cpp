@@ -1,0 +1,208 @@
+// The utilities menu and its table tools: items by letter, the open-table and protection checks, record loops under a
+// condition, sort, count, copy and append, INSERT, the memo-safe PACK, KV_ADDREC's retries, SEARCH.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "dos/drives.h"
+#include "dos/tempdir.h"
+#include "host/core/settings.h"
+#include "lifecycle/xbase.h"
+#include "ui_fixture_test.h"
+
+namespace {
+
+using host::Value;
+
+class Util : public ::testing::Test {
+ protected:
+  Util() {
+    unsetenv("VEXOR5");
+    tmp.mkdir("WORK");
+    dos::setDriveTable("C=" + tmp.path());
+  }
+  ~Util() override { dos::resetDriveTable(); }
+  harness::Options in() { return {.start = 0, .args = {}, .dir = tmp / "WORK"}; }
+  // PEOPLE: NAME, AGE, NOTE (memo); Bob 40, Ann 30, Cy 50, each with a memo; open exclusively.
+  static void people(harness::Session& s) {
+    uitest::makeTable(s.rt(), "PEOPLE", {{"NAME", "C", 10, 0}, {"AGE", "N", 3, 0}, {"NOTE", "M", 10, 0}},
+                      {{Value("Bob"), Value(40), Value("memo of bob")},
+                       {Value("Ann"), Value(30), Value("memo of ann")},
+                       {Value("Cy"), Value(50), Value("memo of cy")}});
+    s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE"), Value(), Value(false)});
+  }
+  // Field 1 of each record, "*" before the deleted ones.
+  static std::string names(harness::Session& s) {
+    std::string out;
+    for (s.rt().call("DBGOTOP"); !s.rt().call("EOF").logical(); s.rt().call("DBSKIP", {Value(1)}))
+      out += (s.rt().call("DELETED").logical() ? "*" : "") + vexor::rtrim(s.rt().call("FIELDGET", {Value(1)}).str()) + ";";
+    return out;
+  }
+  dostest::TempDir tmp;
+};
+
+TEST_F(Util, ItemsNeedATableAndUnknownLettersRunNothing) {
+  {
+    harness::Session s("", in());
+    uitest::call(s, "KV_UTIL", {Value("J")});
+    EXPECT_NE(s.row(11).find("File must be open first.  PRESS ANY KEY..."), std::string::npos) << s.screen();
+  }
+  harness::Session s("Q", in());
+  people(s);
+  EXPECT_EQ(uitest::call(s, "_KVUTIL").str(), "X");
+  EXPECT_EQ(names(s), "Bob;Ann;Cy;");
+}
+
+TEST_F(Util, DeleteAndRecallByConditionWithTheOverrideKeyOnProtectedData) {
+  harness::Session s("{Wait}AGE > 35{Ctrl-W}", in());
+  people(s);
+  uitest::call(s, "KV_UTIL", {Value("J")});
+  EXPECT_EQ(names(s), "*Bob;Ann;*Cy;");
+  {
+    harness::Session r("{Wait}NAME = 'Cy'{Ctrl-W}", in());
+    s.rt().call("DBCLOSEALL");
+    r.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE"), Value(), Value(false)});
+    uitest::call(r, "KV_UTIL", {Value("K")});
+    EXPECT_EQ(names(r), "*Bob;Ann;Cy;");
+    r.rt().call("DBCLOSEALL");
+  }
+  struct Case {
+    const char* keys;
+    const char* after;
+  } cases[] = {{"{Wait}x", "Bob;Ann;Cy;"}, {"{Wait}~{Wait}.T.{Ctrl-W}", "*Bob;*Ann;*Cy;"}};
+  for (const auto& c : cases) {
+    harness::Session p(c.keys, in());
+    people(p);
+    p.rt().call("DBEVAL", {Value(p.rt().compileBlock("{|| DBRECALL()}"))});
+    uitest::setPublic(p, "_prtct", Value(true));
+    uitest::setPublic(p, "PRTCT_FLAG", Value(false));
+    uitest::call(p, "KV_UTIL", {Value("J")});
+    EXPECT_EQ(names(p), c.after) << c.keys;
+    p.rt().call("DBCLOSEALL");
+  }
+}
+
+TEST_F(Util, SortCopiesInKeyOrderAndLeavesNoIndexOpen) {
+  // L; the target; the key builder: A, NAME, X, ascending; an empty condition.
+  harness::Session s("{Wait}SORTED{Enter}{Wait}{Enter}{Enter}{Wait}{Down}{Down}{Enter}{Enter}{Wait}{Ctrl-W}", in());
+  people(s);
+  uitest::call(s, "KV_UTIL", {Value("L")});
+  EXPECT_EQ(s.rt().call("INDEXKEY", {Value(0)}).str(), "");
+  EXPECT_FALSE(s.rt().call("FILE", {Value("JUNK.NTX")}).logical());
+  s.rt().call("DBCLOSEALL");
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("SORTED")});
+  EXPECT_EQ(names(s), "Ann;Bob;Cy;");
+  s.rt().call("DBGOTOP");
+  EXPECT_EQ(s.rt().call("FIELDGET", {Value(3)}).str(), "memo of ann");
+}
+
+TEST_F(Util, CountSumAndAverageUnderACondition) {
+  struct Case {
+    char item;
+    const char* keys;
+    int row;
+    const char* text;
+  } cases[] = {
+      {'N', "{Wait}AGE > 35{Ctrl-W}{Wait}", 3, "Total record count is:   2"},
+      {'O', "{Wait}{Down}{Enter}{Wait}{Ctrl-W}{Wait}", 3, "Sum total for AGE is: 120"},
+      {'P', "{Wait}{Down}{Enter}{Wait}AGE < 45{Ctrl-W}{Wait}", 3, "Average for AGE is: 35"},
+  };
+  for (const auto& c : cases) {
+    harness::Session s(c.keys, in());
+    people(s);
+    // Windows stay when the keys run out at "Press any key", so that the result can be read.
+    vexor::defineProc(s.rt(), "KV_IMPL", [](host::Runtime&, host::Args&) { return Value(true); });
+    uitest::call(s, "KV_UTIL", {Value(std::string(1, c.item))});
+    EXPECT_NE(s.row(c.row).find(c.text), std::string::npos) << c.item << "\n" << s.screen();
+    s.rt().call("DBCLOSEALL");
+  }
+}
+
+TEST_F(Util, CopyThenAppendCarriesRecordsAndMemos) {
+  {
+    harness::Session s("{Wait}OLDER{Enter}{Wait}AGE > 35{Ctrl-W}", in());
+    people(s);
+    uitest::call(s, "KV_UTIL", {Value("F")});
+  }
+  harness::Session s("{Wait}OLDER{Enter}{Wait}{Ctrl-W}", in());
+  people(s);
+  uitest::call(s, "KV_UTIL", {Value("E")});
+  EXPECT_EQ(names(s), "Bob;Ann;Cy;Bob;Cy;");
+  s.rt().call("DBGOTO", {Value(5)});
+  EXPECT_EQ(s.rt().call("FIELDGET", {Value(3)}).str(), "memo of cy");
+}
+
+TEST_F(Util, InsertPutsBlankRecordsBeforeTheCurrentOne) {
+  harness::Session s("{Wait}", in());
+  std::vector<std::vector<Value>> rows;
+  for (int i = 1; i <= 10; ++i) rows.push_back({Value("R" + std::to_string(i))});
+  uitest::makeTable(s.rt(), "TEN", {{"NAME", "C", 4, 0}}, rows);
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("TEN"), Value(), Value(false)});
+  s.rt().call("DBGOTO", {Value(5)});
+  EXPECT_TRUE(uitest::call(s, "KV_INSERT", {Value(3)}).isNil());  // waiting at "Insert complete."
+  EXPECT_EQ(names(s), "R1;R2;R3;R4;;;;R5;R6;R7;R8;R9;R10;");
+  EXPECT_FALSE(s.rt().call("FILE", {Value("TEMP.DBF")}).logical());
+
+  harness::Session shared("", in());
+  shared.rt().sets().set(host::SET_EXCLUSIVE, Value(false));
+  uitest::makeTable(shared.rt(), "ONE", {{"A", "C", 1, 0}}, {{Value("x")}});
+  shared.rt().call("DBUSEAREA", {Value(false), Value(), Value("ONE")});
+  uitest::call(shared, "KV_INSERT", {Value(1)});
+  EXPECT_NE(shared.row(11).find("Exclusive USE required to insert blank records."), std::string::npos);
+}
+
+TEST_F(Util, PackOfATableWithMemosKeepsTheTextsOfTheKeptRecords) {
+  harness::Session s("", in());
+  people(s);
+  s.rt().call("DBCREATEINDEX", {Value("BYNAME"), Value("NAME")});
+  s.rt().call("DBGOTOP");  // Ann
+  s.rt().call("DBDELETE");
+  EXPECT_TRUE(uitest::call(s, "KV_PACK").logical());
+  EXPECT_EQ(s.rt().call("LASTREC").num(), 2);
+  EXPECT_EQ(s.rt().call("INDEXKEY", {Value(0)}).str(), "NAME");  // the index rebuilt for the new table
+  std::string memos;
+  for (s.rt().call("DBGOTOP"); !s.rt().call("EOF").logical(); s.rt().call("DBSKIP", {Value(1)}))
+    memos += s.rt().call("FIELDGET", {Value(3)}).str() + ";";
+  EXPECT_EQ(memos, "memo of bob;memo of cy;");
+  // The new memo file holds only the kept texts: header block and two memos.
+  EXPECT_EQ(s.file("PEOPLE.DBT").size(), 3u * 512u);
+}
+
+TEST_F(Util, AddRecRetriesEveryHalfSecondWhileAnotherUserHoldsTheTable) {
+  harness::Session s("", in());
+  uitest::makeTable(s.rt(), "SHARED", {{"A", "C", 1, 0}}, {});
+  s.rt().sets().set(host::SET_EXCLUSIVE, Value(false));
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("SHARED")});
+  harness::Session other("", in());
+  other.rt().sets().set(host::SET_EXCLUSIVE, Value(false));
+  other.rt().call("DBUSEAREA", {Value(false), Value(), Value("SHARED")});
+  ASSERT_TRUE(other.rt().call("FLOCK").logical());
+  double t0 = s.now();
+  EXPECT_FALSE(uitest::call(s, "KV_ADDREC", {Value(2), Value(false)}).logical());
+  EXPECT_DOUBLE_EQ(s.now() - t0, 2.0);  // four more tries, 0.5 seconds apart
+  other.rt().call("DBUNLOCK");
+  EXPECT_TRUE(uitest::call(s, "KV_ADDREC", {Value(2), Value(false)}).logical());
+  EXPECT_EQ(s.rt().call("LASTREC").num(), 1);
+}
+
+TEST_F(Util, SearchListsHitsOnTheScreenAndPrintsToAFile) {
+  {
+    harness::Session s("", in());
+    people(s);
+    s.rt().call("DBCLOSEALL");
+    EXPECT_FALSE(uitest::call(s, "KV_SEARCH", {Value(""), Value("ann"), Value("")}).logical());
+    uitest::call(s, "KV_SEARCH", {Value("*"), Value("ann "), Value("")});  // waits at the end of the list
+    EXPECT_EQ(uitest::text(s, 6, 3, 6), "PEOPLE");
+    EXPECT_EQ(uitest::text(s, 6, 13, 6), "     2");
+    EXPECT_EQ(uitest::text(s, 6, 23, 4), "NAME");
+    EXPECT_EQ(uitest::text(s, 7, 23, 4), "NOTE");
+    EXPECT_EQ(uitest::text(s, 7, 36, 3), "ann");
+  }
+  harness::Session s("", in());
+  EXPECT_TRUE(uitest::call(s, "KV_SEARCH", {Value("PEOPLE"), Value("memo of"), Value("HITS.TXT")}).logical());
+  std::string out = s.file("HITS.TXT");
+  EXPECT_NE(out.find("DATABASE Search                  Page   1"), std::string::npos) << out;
+  EXPECT_NE(out.find("memo of cy"), std::string::npos);
+}
+
+}  // namespace
