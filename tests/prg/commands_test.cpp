@@ -43,6 +43,8 @@ TEST_F(Commands, UserCommandsComeOnTopOfTheStandardOnes) {
       // A variable named like a command is still a variable.
       {"LOCAL skip := 1, find := 2\nskip += find\nRETURN skip", "N:3"},
       {"#translate DOUBLE(<x>) => ((<x>) * 2)\nRETURN DOUBLE(1 + 2)", "N:6"},
+      // The SET numbers and key codes are there without a header.
+      {"#include \"inkey.ch\"\nRETURN STR(K_ESC, 2) + STR(K_F2, 3) + STR(K_ALT_F, 4) + STR(_SET_EPOCH, 2)", "C:27 -1 289 5"},
   };
   for (const auto& c : cases) EXPECT_EQ(program(c.source), c.want) << c.source;
 }

@@ -97,7 +97,7 @@ TEST_F(Loading, DirectivesDefineIncludeAndChooseLines) {
   } cases[] = {
       {"#include \"nofile.ch\"\n", "line 1: cannot open #include file nofile.ch"},
       // The standard set's own headers are there without a file; another is not.
-      {"#include \"set.ch\"\n#include <STD.CH>\n#include \"inkey.ch\"\n", "line 3: cannot open #include file inkey.ch"},
+      {"#include \"set.ch\"\n#include <STD.CH>\n#include \"Inkey.ch\"\n#include \"box.ch\"\n", "line 4: cannot open #include file box.ch"},
       {"x := 1\n#define F(a\n", "line 2: #define F( needs its )"},
       {"#ifdef X\n", "line 1: #endif missing"},
       {"#endif\n", "line 1: #endif without"},

@@ -151,6 +151,11 @@ TEST(ProgramCommands, EveryFamilyOfCommands) {
        "RETURN LEFT(SAVESCREEN(0, 0, 0, 0), 1)",
        "\xC9"},
       {"KEYBOARD 'z'\nRETURN CHR(INKEY())", "z"},
+      // LIST takes every record, DISPLAY the current one unless told more.
+      {"USE cust\nGO 2\nSET CONSOLE OFF\nDISPLAY name TO FILE one.txt\nDISPLAY NEXT 2 TO FILE two.txt\n"
+       "LIST OFF amt TO FILE all.txt\nSET CONSOLE ON\nRETURN MEMOREAD('one.txt') + '|' + MEMOREAD('two.txt') + '|' + MEMOREAD('all.txt')",
+       "\r\n      2 Bob       |\r\n      2 Bob           20.50\r\n      3 Cy             5.00|"
+       "\r\n   10.00\r\n   20.50\r\n    5.00\r\n    7.00"},
       {"TEXT\nlines as written\nENDTEXT\nRETURN TRIM(LEFT(SAVESCREEN(ROW(), 0, ROW(), 15), 1))", "l"},
   };
   for (const auto& c : cases) {

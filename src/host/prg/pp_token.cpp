@@ -45,9 +45,9 @@ bool isOneOf(const PpToken& t, std::initializer_list<std::string_view> ops) {
 }
 
 bool binaryOp(const PpToken& t) {
+  if (t.kind == PpToken::Op && t.text.size() > 1 && t.text.front() == '.') return ppUpper(t.text) != ".NOT.";  // .AND. .OR.
   return isOneOf(t, {"+", "-", "*", "/", "%", "**", "^", "=", "==", "!=", "<>", "#", "<", ">", "<=", ">=", "$",
-                     ".AND.", ".OR.", ":=", "+=", "-=", "*=", "/=", "%=", "^="}) ||
-         (t.kind == PpToken::Op && (ppUpper(t.text) == ".AND." || ppUpper(t.text) == ".OR."));
+                     ":=", "+=", "-=", "*=", "/=", "%=", "^="});
 }
 
 // The token that closes the bracket at `open`, or t.size().

@@ -281,10 +281,10 @@ class Preprocessor {
     std::string name(spec.substr(1, spec.size() - 2));
     if (depth + 1 > kMaxIncludeDepth) throw DirectiveError{line, "#include nested too deeply"};
     std::optional<std::string> text = include_ ? include_(name) : std::nullopt;
-    // The standard commands and the SET numbers are always in force: their
-    // headers need no file of their own.
+    // The standard commands, the SET numbers and the key codes are always in
+    // force: their headers need no file of their own.
     std::string upper = ppUpper(name);
-    if (!text && (upper == "STD.CH" || upper == "SET.CH")) return;
+    if (!text && (upper == "STD.CH" || upper == "SET.CH" || upper == "INKEY.CH")) return;
     if (!text) throw DirectiveError{line, "cannot open #include file " + name};
     run(splitSource(*text), depth + 1, line);
   }

@@ -77,6 +77,10 @@ Value dbList(WorkAreas& w, WorkArea& area, Args& a) {
     area.goTop();
     scope.next = -1;
     scope.rest = true;
+  } else if (a[2].isLogical() && !scope.forCond && !scope.whileCond && scope.next < 0 && scope.record <= 0 &&
+             !scope.rest) {
+    // DISPLAY (ALL given as .F.) without a scope or condition: the current record, which stays current.
+    scope.record = long(area.recno());
   }
   ListOutput out(rt, argFlag(a, 8, false), trimmed(argText(a, 9)));
   eachRecord(w, area, scope, [&] {

@@ -31,10 +31,12 @@ void listLine(Runtime& rt, const std::vector<Value>& values);
 
 // __DBLIST(lOff, aBlocks, lAll, bFor, bWhile, nNext, nRecord, lRest,
 // lToPrint, cToFile): one line per record of the scope in the current
-// area, the record number first unless lOff, then a blank and each block's
-// value (every field when there are no blocks). Output goes to the console, and also to the printer (PRINTER on for
-// the listing) or to cToFile (the alternate file for the listing; the
-// user's own ALTERNATE setting and file are put back). No table open: nothing.
+// area (all of them from the top with lAll; with lAll .F. and neither
+// scope nor condition, as DISPLAY gives it, the current record), the record
+// number first unless lOff, then a blank and each block's value (every field when there are no blocks). Output goes to
+// the console, and also to the printer (PRINTER on for the listing) or to
+// cToFile (the alternate file for the listing; the user's own ALTERNATE
+// setting and file are put back). No table open: nothing.
 void installListRoutine(Runtime& rt);
 
 }  // namespace host::rdd
