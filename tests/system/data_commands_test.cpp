@@ -114,6 +114,20 @@ TEST_F(Data, RecordCommandsChangeTheRecordsOfTheirScope) {
   EXPECT_NE(s->screen().find("Open error"), std::string::npos) << s->screen();
 }
 
+// Esc typed during a scoped command ends it; DELETE ALL alone has no WHILE block and runs to the end.
+TEST_F(Data, EscEndsAScopedCommand) {
+  for (const char* line : {"REPLACE ALL AGE WITH 0", "DELETE ALL FOR .T."}) {
+    custTable();
+    harness::Session s(std::string("USE cust{Enter}{Wait}") + line + "{Enter}{Esc}{Wait}", in());
+    s.run();
+    EXPECT_EQ(column(s, "STR(AGE,2)+IIF(DELETED(),'*','')"), "40,30,50,30,20") << line;
+  }
+  custTable();
+  harness::Session s("USE cust{Enter}{Wait}DELETE ALL{Enter}{Esc}{Wait}", in());
+  s.run();
+  EXPECT_EQ(column(s, "DELETED()"), "T,T,T,T,T");
+}
+
 // Commands that write new tables; the records of the result.
 TEST_F(Data, CopySortTotalJoinUpdateAndCreate) {
   custTable();
