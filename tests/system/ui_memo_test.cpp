@@ -82,6 +82,20 @@ TEST_F(Memo, CtrlWSavesWithHardLineEndsAndEscAsksFirst) {
   }
 }
 
+TEST_F(Memo, ATextTooLargeForTheFreeMemoryIsRefused) {
+  harness::Session s("X{Wait}{Ctrl-W}", in());
+  s.rt().routines().add("MEMORY", [](host::Runtime&, host::Args&) { return Value(3); });  // 3 KB free
+  Value r = memo(s, std::string(1500, 'a'));
+  EXPECT_TRUE(r.isLogical() && !r.logical());
+  EXPECT_EQ(x(s), std::string(1500, 'a'));
+  harness::Session shown("{Wait}", in());
+  shown.rt().routines().add("MEMORY", [](host::Runtime&, host::Args&) { return Value(3); });
+  memo(shown, std::string(1500, 'a'));
+  EXPECT_EQ(shown.rawRow(2).substr(5, 22), "THIS MEMO IS TOO LARGE");
+  EXPECT_EQ(shown.rawRow(3).substr(5, 24), "FOR THE AVAILABLE MEMORY");
+  EXPECT_EQ(shown.rawRow(4).substr(5, 16), "PRESS ANY KEY...");
+}
+
 TEST_F(Memo, FrameHeadingAndHelpLines) {
   harness::Session s("", in());
   Call c;
@@ -247,6 +261,7 @@ TEST_F(Memo, ViewModeCommands) {
 TEST_F(Memo, AMemoFieldAboveSixtyFourKilobytesIsSavedWhole) {
   std::string big;
   for (int i = 0; big.size() < 70000; ++i) big += "line " + std::to_string(i) + " of the long memo\r\n";
+  for (int c = 128; c < 256; ++c) big += char(c);  // code page 437 text keeps its bytes
   harness::Session s("X{Ctrl-W}", in());
   uitest::makeTable(s.rt(), "NOTES", {{"ID", "N", 3, 0}, {"BODY", "M", 10, 0}}, {{Value(1), Value("")}});
   s.rt().call("DBUSEAREA", {Value(false), Value(), Value("NOTES")});
