@@ -320,6 +320,16 @@ TEST_F(Memo, ProgramFilesAreFoundAndWrittenBack) {
     EXPECT_EQ(file("THREE.PRG"), "one\r\ntwo\r\nXhree\x1A");
   }
   {
+    // Not here: the program directory is where it is edited, and the current directory comes back.
+    put("SRC/INNER.PRG", "old");
+    harness::Session s("X{Ctrl-W}", in());
+    uitest::setPublic(s, "_K_V_PDIR", Value("SRC"));
+    auto before = std::filesystem::current_path();
+    uitest::call(s, "_K_V_EDIT", {Value("INNER"), Value("1"), Value(""), Value(true), Value(false), Value(false)});
+    EXPECT_EQ(file("SRC/INNER.PRG"), "Xld\x1A");
+    EXPECT_EQ(std::filesystem::current_path(), before);
+  }
+  {
     harness::Session s("", in());
     uitest::call(s, "_K_V_EDIT", {Value("MISSING"), Value("1"), Value(""), Value(true), Value(true), Value(false)});
     EXPECT_GE(uitest::rowOf(s, "Can't find MISSING.PRG"), 0) << s.screen();
