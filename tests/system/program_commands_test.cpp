@@ -5,6 +5,7 @@
 
 #include "dos/tempdir.h"
 #include "harness/session.h"
+#include "report/form_files.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ struct Case {
 };
 
 // Runs the case as T.PRG in a fresh session over CUST.DBF; the result as ? shows it, trimmed.
-std::string runCase(const Case& c) {
+std::string runCase(const Case& c, const std::vector<std::pair<std::string, std::string>>& files = {}) {
   dostest::TempDir tmp;
+  for (const auto& [name, bytes] : files) tmp.write(name, bytes);
   tmp.write("T.PRG", std::string("PROCEDURE T\nPUBLIC cOut := ''\ncOut := Shown(Body())\nRETURN\n"
                                  "FUNCTION Shown(x)\n"
                                  "RETURN IIF(VALTYPE(x) == 'C', x, IIF(VALTYPE(x) == 'N', LTRIM(STR(x)), "
@@ -161,6 +163,24 @@ TEST(ProgramCommands, EveryFamilyOfCommands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(runCase(c), c.want);
+  }
+}
+
+TEST(ProgramCommands, ReportAndLabelFormsTakeTheirClausesFromLocals) {
+  unsetenv("VEXOR5");
+  reporttest::FrmBuilder frm;
+  frm.column(10, false, 0, "name", "Name").column(8, true, 2, "amt", "Amount");
+  std::string lbl = reporttest::lblFile(1, 20, 0, 0, 0, 1, {"TRIM(name) + '!'"});
+  const Case cases[] = {
+      {"LOCAL cForm := 'sales', lim := 6\nUSE cust\nREPORT FORM (cForm) TO FILE r.txt FOR amt > lim PLAIN NOCONSOLE\n"
+       "x := MEMOREAD('r.txt')\nRETURN IIF('Bob' $ x, 'Bob', '') + IIF('Cy' $ x, 'Cy', '') + IIF('37.50' $ x, ' 37.50', '')",
+       "Bob 37.50"},
+      {"LOCAL n := 2\nUSE cust\nLABEL FORM tags TO FILE l.txt NEXT n NOCONSOLE\nRETURN STRTRAN(MEMOREAD('l.txt'), CHR(13) + CHR(10), '/')",
+       "/Ann!/Bob!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(runCase(c, {{"SALES.FRM", frm.b}, {"TAGS.LBL", lbl}}), c.want);
   }
 }
 
