@@ -2,6 +2,7 @@
 #include <string>
 
 #include "commands/setcmds.h"
+#include "dos/path.h"
 #include "host/core/memvar.h"
 #include "lifecycle/xbase.h"
 
@@ -22,10 +23,7 @@ std::string snapshotFile(host::Runtime& rt, const host::Args& args) {
 }
 
 // The memory file on disk: ".MEM" unless the name carries an extension of its own.
-std::string memoryFile(const std::string& file) {
-  size_t dot = file.rfind('.'), sep = file.find_last_of("\\:");
-  return dot != std::string::npos && (sep == std::string::npos || dot > sep) ? file : file + ".MEM";
-}
+std::string memoryFile(const std::string& file) { return dos::withDefaultExtension(file, ".MEM"); }
 
 }  // namespace
 

@@ -146,6 +146,15 @@ HostName resolve(std::string_view dosName) {
 
 std::string hostPath(std::string_view dosName) { return resolve(dosName).path; }
 
+std::string withDefaultExtension(std::string_view dosName, std::string_view ext) {
+  std::string n(dosName);
+  while (!n.empty() && n.back() == ' ') n.pop_back();
+  size_t sep = n.find_last_of("/\\:");
+  size_t dot = n.find_last_of('.');
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) return n;
+  return n + std::string(ext);
+}
+
 bool hasDirectory(std::string_view n) {
   return n.find_first_of("\\/") != std::string_view::npos || (n.size() >= 2 && n[1] == ':');
 }

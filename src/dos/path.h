@@ -50,6 +50,9 @@ std::string createPath(host::Runtime& rt, std::string_view dosName);
 bool hasDirectory(std::string_view dosName);
 // The name with SET DEFAULT put in front when it has no directory of its own.
 std::string withDefault(host::Runtime& rt, std::string_view dosName);
+// The name, trailing blanks cut, with `ext` (".DBF") added when it has no
+// extension of its own; the name keeps the case it was given.
+std::string withDefaultExtension(std::string_view dosName, std::string_view ext);
 // The SET PATH list, split at ";" and ",", blanks trimmed, empty entries dropped.
 std::vector<std::string> searchPath(host::Runtime& rt);
 

@@ -150,14 +150,7 @@ bool decodeMemFile(std::string_view s, std::vector<MemEntry>& out) {
   return true;
 }
 
-std::string memFileName(std::string_view name) {
-  std::string n(name);
-  while (!n.empty() && n.back() == ' ') n.pop_back();
-  size_t slash = n.find_last_of("/\\:");
-  size_t dot = n.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) n += ".MEM";
-  return n;
-}
+std::string memFileName(std::string_view name) { return dos::withDefaultExtension(name, ".MEM"); }
 
 namespace {
 

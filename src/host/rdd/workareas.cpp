@@ -10,14 +10,8 @@
 namespace host::rdd {
 
 std::string withExtension(std::string_view name, std::string_view ext) {
-  std::string n(name);
-  while (!n.empty() && n.back() == ' ') n.pop_back();
-  size_t b = n.find_first_not_of(' ');
-  n = b == std::string::npos ? std::string() : n.substr(b);
-  size_t sep = n.find_last_of("/\\:");
-  size_t dot = n.find_last_of('.');
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) n += ext;
-  return n;
+  size_t b = name.find_first_not_of(' ');
+  return dos::withDefaultExtension(b == std::string_view::npos ? std::string_view() : name.substr(b), ext);
 }
 
 std::string aliasOf(std::string_view file) {

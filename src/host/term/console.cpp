@@ -27,12 +27,7 @@ struct Console::Files {
 namespace {
 
 // A name without an extension gets the platform's default one.
-std::string withExtension(const std::string& name, const char* ext) {
-  size_t slash = name.find_last_of("/\\");
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;
-  return name + ext;
-}
+std::string withExtension(const std::string& name, const char* ext) { return dos::withDefaultExtension(name, ext); }
 
 bool reopen(std::FILE*& f, host::Runtime& rt, const std::string& name, const char* ext, bool additive) {
   if (f) std::fclose(f);
