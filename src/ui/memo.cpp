@@ -9,6 +9,7 @@
 #include "lifecycle/colours.h"
 #include "lifecycle/screen.h"
 #include "lifecycle/xbase.h"
+#include "prompt/kvdo.h"
 #include "ui/memo_state.h"
 #include "ui/paint.h"
 
@@ -134,8 +135,10 @@ void bindViewKeys(host::Runtime& rt, bool on) {
   for (int k : kViewKeys) bindKey(rt, k, on ? "_K_V_MKEY" : nullptr);
 }
 
+// The name and heading go as values: a heading holding a quote must not change the call.
 void print(host::Runtime& rt, const State& st) {
-  rt.call("KV_DO", {host::Value("KV_MPRINT(\"" + st.name + "\", 0, 55, .T., \"" + st.head + "\")")});
+  kvDoCall(rt, "KV_MPRINT",
+           {host::Value(st.name), host::Value(0), host::Value(55), host::Value(true), host::Value(st.head)});
 }
 
 // View mode: the text painted, then a command key; E opens an edit pass.

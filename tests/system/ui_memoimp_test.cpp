@@ -56,6 +56,19 @@ TEST_F(MemoImp, LeavesWithFalseWithoutATableOrAtEitherPicker) {
   }
 }
 
+TEST_F(MemoImp, ATableWithoutAMemoFieldOffersNone) {
+  for (bool leave : {false, true}) {
+    harness::Session s(leave ? "{Enter}{Wait}{Enter}{Wait}{Esc}" : "{Enter}{Wait}", in());
+    if (!leave) uitest::makeTable(s.rt(), "PLAIN", {{"NAME", "C", 12, 0}}, {{Value("x")}});
+    s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PLAIN")});
+    ASSERT_TRUE(s.rt().call("USED").logical());
+    Value r = uitest::call(s, "KV_MEMOIMP");
+    // The character field is refused; Esc then leaves the picker and the tool.
+    if (leave) EXPECT_TRUE(r.isLogical() && !r.logical());
+    else EXPECT_GE(uitest::rowOf(s, "is NOT VALID for this"), 0) << s.screen();
+  }
+}
+
 TEST_F(MemoImp, ImportInsertsAppendsOrReplaces) {
   struct Case {
     const char* how;
