@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/headless.h"
@@ -106,6 +107,63 @@ void modifyStructure() {
   if (std::system(check) != 0) std::printf("(python3-dbf not available)\n");
 }
 
+// Seconds a routine takes on the table named, opened exclusively in a fresh headless runtime.
+double timed(const std::string& table, const char* keys, const std::function<void(host::Runtime&)>& work) {
+  auto rt = app::makeHeadlessRuntime(keys);
+  rt->call("DBUSEAREA", {V(false), V(), V(table), V(), V(false)});
+  double t0 = now();
+  work(*rt);
+  return now() - t0;
+}
+
+void copyTable(const std::string& from, const std::string& to) {
+  for (const char* ext : {".DBF", ".DBT"})
+    if (std::filesystem::exists(from + ext))
+      std::filesystem::copy_file(from + ext, to + ext, std::filesystem::copy_options::overwrite_existing);
+}
+
+// INSERT of 1,000 blank records in the middle of BIG, against the driver's PACK of the same table.
+void insertRecords() {
+  buildTable("INS.DBF", kRecords);
+  copyTable("INS", "INSPACK");
+  double pack = timed("INSPACK", "", [](host::Runtime& rt) { rt.call("__DBPACK"); });
+  double secs = timed("INS", "x", [](host::Runtime& rt) {
+    rt.call("DBGOTO", {V(double(kRecords / 2))});
+    std::string errors;
+    app::runRoutine(rt, "KV_INSERT", {V(1000)}, &errors);
+    if (rt.call("LASTREC").num() != kRecords + 1000) std::printf("  INSERT left %.0f records\n", rt.call("LASTREC").num());
+  });
+  report("INSERT 1,000 into the middle of 1,000,000", secs, 3 * pack);
+  std::printf("  (driver PACK of the same table %.3f s, ratio %.1fx)\n", pack, pack > 0 ? secs / pack : 0.0);
+}
+
+// The memo-safe PACK of 200,000 records with a memo each and every tenth deleted, against the driver's PACK.
+void packWithMemos() {
+  constexpr int kMemoRecords = 200000;
+  {
+    auto rt = app::makeHeadlessRuntime("");
+    V st = V::array({V::array({V("NAME"), V("C"), V(20), V(0)}), V::array({V("NOTE"), V("M"), V(10), V(0)})});
+    rt->call("DBCREATE", {V("MEMOS"), st});
+    rt->call("DBUSEAREA", {V(false), V(), V("MEMOS"), V(), V(false)});
+    for (int i = 1; i <= kMemoRecords; ++i) {
+      rt->call("DBAPPEND");
+      rt->call("FIELDPUT", {V(1), V("NAME" + std::to_string(i))});
+      rt->call("FIELDPUT", {V(2), V("memo text of record " + std::to_string(i))});
+      if (i % 10 == 0) rt->call("DBDELETE");
+    }
+  }
+  copyTable("MEMOS", "MEMPACK");
+  double pack = timed("MEMPACK", "", [](host::Runtime& rt) { rt.call("__DBPACK"); });
+  double secs = timed("MEMOS", "", [](host::Runtime& rt) {
+    std::string errors;
+    app::runRoutine(rt, "KV_PACK", {}, &errors);
+    if (rt.call("LASTREC").num() != kMemoRecords - kMemoRecords / 10)
+      std::printf("  PACK left %.0f records\n", rt.call("LASTREC").num());
+  });
+  report("memo-safe PACK, 200,000 records, 10% deleted", secs, 3 * pack);
+  std::printf("  (driver PACK of the same table %.3f s, ratio %.1fx)\n", pack, pack > 0 ? secs / pack : 0.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +173,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
   modifyStructure();
+  insertRecords();
+  packWithMemos();
   std::filesystem::current_path("/");
   if (own) std::filesystem::remove_all(dir);
   return 0;

@@ -101,6 +101,7 @@ bool packWithMemos(host::Runtime& rt, const std::string& work) {
   std::string dbf = dos::createPath(rt, work + ".DBF"), dbt = dos::createPath(rt, work + ".DBT");
   try {
     auto memo = rdd::DbtFile::create(dbt);
+    memo->beginBulk();
     rdd::DbtFile* old = area.memo();
     std::vector<const rdd::FieldDesc*> memoFields;
     for (const rdd::FieldDesc& f : area.table().fields())
@@ -113,7 +114,7 @@ bool packWithMemos(host::Runtime& rt, const std::string& work) {
         rdd::encodeMemoRef(block, f->len, rec + f->offset);
       }
     });
-    memo->flush();
+    memo->endBulk();
   } catch (const rdd::RddError&) {
     dos::eraseFile(dbf);
     dos::eraseFile(dbt);

@@ -1,19 +1,13 @@
 // MODIFY STRUCTURE: records, deletion marks and memos carried over, conversions on a type change, refusals, abort, and kill -9 at any point.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <thread>
 
 #include "dos/drives.h"
 #include "dos/tempdir.h"
 #include "host/core/settings.h"
 #include "lifecycle/xbase.h"
+#include "kill_fixture.h"
 #include "ui_fixture_test.h"
 #include "workbench/structure_table.h"
 
@@ -150,38 +144,10 @@ TEST_F(ModStru, AKillAtAnyPointLeavesACompleteTable) {
   };
   const std::string keys = "USE BIG EXCLUSIVE{Enter}{Wait}KV_MODSTRU(){Enter}{Wait}E{Wait}{Enter}{Enter}{Wait}30{Enter}"
                            "{Wait}X{Wait}{Enter}{Wait}{Enter}{Wait}QUIT{Enter}";
-  std::chrono::steady_clock::time_point started;
-  // Runs the command in a child; `when` (polled) says when to kill it, none lets it finish.
-  auto run = [&](const std::function<bool()>& when) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir((tmp / "WORK").c_str()) != 0) _exit(2);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      execl(VEXOR_BINARY, VEXOR_BINARY, "--headless", "--keys", keys.c_str(), static_cast<char*>(nullptr));
-      _exit(3);
-    }
-    started = std::chrono::steady_clock::now();
-    int status = 0;
-    if (when) {
-      while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (when()) {
-          kill(pid, SIGKILL);
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-      }
-    }
-    waitpid(pid, &status, 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  };
-  auto size = [&](const char* f) {
-    std::error_code ec;
-    auto n = std::filesystem::file_size(tmp / ("WORK/" + std::string(f)), ec);
-    return ec ? -1.0 : double(n);
-  };
+  const std::string work = tmp / "WORK";
+  auto at = [&](const char* f) { return killtest::size(work + "/" + f); };
   build();
-  double whole = run(nullptr);
+  double whole = killtest::run(work, keys, nullptr);
   {
     harness::Session s("", in());
     s.rt().call("DBUSEAREA", {Value(false), Value(), Value("BIG")});
@@ -189,19 +155,12 @@ TEST_F(ModStru, AKillAtAnyPointLeavesACompleteTable) {
   }
   // Points in the run: while the backup is written, as the new table starts, when it holds a
   // first run of records, when its memo file appears, and spread over the time of a whole run.
-  std::vector<std::function<bool()>> points = {
-      [&] { return size("BAK_DATA.DBF") >= 0; },
-      [&] { return size("_KVNEWST.DBF") >= 0; },
-      [&] { return size("_KVNEWST.DBF") > 1 << 20; },
-      [&] { return size("_KVNEWST.DBT") > 0; },
-  };
-  for (int i = 1; i <= 4; ++i) {
-    double after = whole * i / 5;
-    points.push_back([&, after] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= after; });
-  }
+  std::vector<std::function<bool(double)>> points = killtest::points(work + "/_KVNEWST.DBF", whole);
+  points.push_back([&](double) { return at("BAK_DATA.DBF") >= 0; });
+  points.push_back([&](double) { return at("_KVNEWST.DBT") > 0; });
   for (size_t point = 0; point < points.size(); ++point) {
     build();
-    run(points[point]);
+    killtest::run(work, keys, points[point]);
     harness::Session s("", in());
     s.rt().call("DBUSEAREA", {Value(false), Value(), Value("BIG")});
     ASSERT_TRUE(s.rt().call("USED").logical()) << "point " << point;

@@ -8,6 +8,7 @@
 #include "dos/tempdir.h"
 #include "host/core/settings.h"
 #include "lifecycle/xbase.h"
+#include "kill_fixture.h"
 #include "ui_fixture_test.h"
 
 namespace {
@@ -203,6 +204,62 @@ TEST_F(Util, SearchListsHitsOnTheScreenAndPrintsToAFile) {
   std::string out = s.file("HITS.TXT");
   EXPECT_NE(out.find("DATABASE Search                  Page   1"), std::string::npos) << out;
   EXPECT_NE(out.find("memo of cy"), std::string::npos);
+}
+
+// The two rewrites, the memo-safe PACK and INSERT, killed at points over their run: the table
+// opens each time, either as it was or rewritten, every record with its own memo text.
+TEST_F(Util, AKilledRewriteLeavesTheOldTableOrTheNewOne) {
+  constexpr int kRecords = 30000, kKept = kRecords - kRecords / 10;
+  {
+    harness::Session s("", in());
+    uitest::makeTable(s.rt(), "ORIG", {{"NAME", "C", 10, 0}, {"NOTE", "M", 10, 0}}, {});
+    s.rt().call("DBUSEAREA", {Value(false), Value(), Value("ORIG"), Value(), Value(false)});
+    for (int i = 1; i <= kRecords; ++i) {
+      s.rt().call("DBAPPEND");
+      s.rt().call("FIELDPUT", {Value(1), Value(std::to_string(i))});
+      if (i % 7 == 0) s.rt().call("FIELDPUT", {Value(2), Value("memo " + std::to_string(i))});
+      if (i % 10 == 0) s.rt().call("DBDELETE");
+    }
+  }
+  const std::string work = tmp / "WORK";
+  struct Op {
+    const char* keys;
+    const char* workFile;
+    int after;  // records once rewritten
+  } ops[] = {
+      {"USE BIG EXCLUSIVE{Enter}{Wait}? KV_PACK(){Enter}{Wait}QUIT{Enter}", "KV_WORK.DBF", kKept},
+      {"USE BIG EXCLUSIVE{Enter}{Wait}GO 15000{Enter}{Wait}? KV_INSERT(5){Enter}{Wait}x{Wait}QUIT{Enter}", "TEMP.DBF",
+       kKept + 5},
+  };
+  auto reset = [&] {
+    for (const char* f : {"KV_WORK.DBF", "KV_WORK.DBT", "TEMP.DBF"}) std::remove((work + "/" + f).c_str());
+    for (const char* ext : {".DBF", ".DBT"})
+      std::filesystem::copy_file(work + "/ORIG" + ext, work + "/BIG" + ext,
+                                 std::filesystem::copy_options::overwrite_existing);
+  };
+  for (const Op& op : ops) {
+    reset();
+    double whole = killtest::run(work, op.keys, nullptr);
+    for (const auto& point : killtest::points(work + "/" + op.workFile, whole)) {
+      reset();
+      killtest::run(work, op.keys, point);
+      harness::Session s("", in());
+      s.rt().call("DBUSEAREA", {Value(false), Value(), Value("BIG")});
+      ASSERT_TRUE(s.rt().call("USED").logical()) << op.keys;
+      double n = s.rt().call("LASTREC").num();
+      EXPECT_TRUE(n == kRecords || n == op.after) << op.keys << " " << n;
+      int checked = 0;
+      for (int r = 1; r <= int(n); r += 997) {
+        s.rt().call("DBGOTO", {Value(r)});
+        std::string name = vexor::rtrim(s.rt().call("FIELDGET", {Value(1)}).str());
+        if (name.empty()) continue;  // an inserted blank record
+        int i = std::stoi(name);
+        EXPECT_EQ(s.rt().call("FIELDGET", {Value(2)}).str(), i % 7 == 0 ? "memo " + std::to_string(i) : "") << r;
+        ++checked;
+      }
+      EXPECT_GT(checked, 20);
+    }
+  }
 }
 
 }  // namespace

@@ -36,6 +36,14 @@ std::unique_ptr<DbtFile> DbtFile::create(const std::string& path) {
   return m;
 }
 
+DbtFile::~DbtFile() {
+  try {
+    writePending();
+  } catch (...) {
+    // A failing write cannot be reported from here; a table that wanted the texts flushed explicitly.
+  }
+}
+
 uint32_t DbtFile::nextFree() {
   unsigned char b[4] = {0, 0, 0, 0};
   file_.readAt(0, b, 4);
@@ -77,6 +85,7 @@ size_t DbtFile::storedLength(uint32_t block, std::string* text) {
 
 std::string DbtFile::read(uint32_t block) {
   if (block == 0) return {};
+  if (!pending_.empty() && block >= pendingFirst_) writePending();
   std::string s;
   storedLength(block, &s);
   return s;
@@ -102,6 +111,14 @@ uint32_t DbtFile::write(uint32_t oldBlock, const std::string& text) {
       file_.writeAt(uint64_t(oldBlock) * kMemoBlock, data.data(), data.size());
       return oldBlock;
     }
+  }
+  if (bulk_) {
+    uint32_t blk = bulkNext_;
+    data.resize(size_t(need * kMemoBlock), 0);
+    pending_.append(data.data(), data.size());
+    bulkNext_ += uint32_t(need);
+    if (pending_.size() >= (1u << 20)) writePending();
+    return blk;
   }
   // Two users editing different records may both add memos: the header's
   // next-free number is read and moved on under a lock, or both would take
@@ -130,6 +147,27 @@ void DbtFile::zap() {
   file_.truncate(kMemoBlock);
 }
 
-void DbtFile::flush() {}
+void DbtFile::beginBulk() {
+  if (readOnly_) return;
+  writePending();
+  bulk_ = true;
+  bulkNext_ = pendingFirst_ = nextFree();
+}
+
+void DbtFile::writePending() {
+  if (pending_.empty()) return;
+  file_.writeAt(uint64_t(pendingFirst_) * kMemoBlock, pending_.data(), pending_.size());
+  pending_.clear();
+  pendingFirst_ = bulkNext_;
+  unsigned char b[4] = {uint8_t(bulkNext_), uint8_t(bulkNext_ >> 8), uint8_t(bulkNext_ >> 16), uint8_t(bulkNext_ >> 24)};
+  file_.writeAt(0, b, 4);
+}
+
+void DbtFile::endBulk() {
+  writePending();
+  bulk_ = false;
+}
+
+void DbtFile::flush() { writePending(); }
 
 }  // namespace host::rdd

@@ -19,6 +19,8 @@ class DbtFile {
   static std::unique_ptr<DbtFile> open(const std::string& path, bool readOnly);
   // Creates (replaces) an empty memo file.
   static std::unique_ptr<DbtFile> create(const std::string& path);
+  // Writes what bulk use left waiting.
+  ~DbtFile();
 
   // The text starting at `block`; block 0 is the empty memo. A block past
   // the end of the file, or a text with no end marker before the file ends,
@@ -29,6 +31,12 @@ class DbtFile {
   // the blocks the old one used, else appended at the end of the file.
   // An empty text stores nothing and returns 0.
   uint32_t write(uint32_t oldBlock, const std::string& text);
+  // Bulk writing of a memo file that only its writer uses (a rewrite's new
+  // file): new texts gather in memory and reach the file in large writes,
+  // the header's next free block after them. endBulk() and flush() write
+  // what waits.
+  void beginBulk();
+  void endBulk();
   // Empties the file for ZAP: block 0 only, the next memo going to block 1.
   void zap();
   void flush();
@@ -41,8 +49,14 @@ class DbtFile {
   // Length of the stored text at block, including no terminator.
   size_t storedLength(uint32_t block, std::string* text);
 
+  void writePending();
+
   OsFile file_;
   bool readOnly_ = false;
+  bool bulk_ = false;
+  std::string pending_;        // whole blocks not in the file yet (bulk use)
+  uint32_t pendingFirst_ = 0;  // the block they start at
+  uint32_t bulkNext_ = 0;      // the next free block, counting the pending ones
 };
 
 }  // namespace host::rdd
