@@ -137,6 +137,14 @@ bool findTopicHelp(host::Runtime& rt, const std::string& topic) {
   // TYPE( is the function, TYPE the command: a bracket after the word says which.
   std::string rest = ltrim(alltrim(topic).substr(std::min(alltrim(topic).size(), word.size())));
   if (startsWith(rest, "(")) return seekHelp(rt, "F" + word + "(") || seekHelp(rt, "C" + word);
+  // A topic of several words (SET ORDER, @ SAY) before its first word alone:
+  // "SET ORDER TO 2" tries SET ORDER TO 2, SET ORDER TO, SET ORDER.
+  for (std::string words = upper(alltrim(topic)); words.size() > word.size();) {
+    if (seekHelp(rt, "C" + words + " ") || seekHelp(rt, "C" + words)) return true;
+    size_t cut = words.find_last_of(' ');
+    if (cut == std::string::npos) break;
+    words = rtrim(words.substr(0, cut));
+  }
   return seekHelp(rt, "C" + word) || seekHelp(rt, "F" + word);
 }
 

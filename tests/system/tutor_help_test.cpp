@@ -27,6 +27,8 @@ TEST_F(Help, HelpWithATopicShowsItsTextReadOnly) {
       {"HELP TYPE(){Enter}", "TYPE(<cExpression>) --> cType", " TYPE()"},
       {"help valtype(){Enter}", "VALTYPE(<value>) --> cType", " VALTYPE()"},
       {"HELP ?{Enter}", "? [<expression list>]", " ?"},
+      {"HELP @ SAY{Enter}", "@ <nRow>, <nCol> SAY <value> [PICTURE <cPicture>]", " @ SAY"},  // not @ PROMPT
+      {"HELP set order{Enter}", "SET ORDER TO [<nIndex>]", " SET ORDER"},
   };
   for (const Case& c : cases) {
     memoCalls.clear();
@@ -71,6 +73,13 @@ TEST_F(Help, F1OnAHalfTypedLineShowsTheHelpOfItsCommandWord) {
   EXPECT_EQ(firstLine(0), "VALTYPE(<value>) --> cType");
   // The line is still there, being typed.
   EXPECT_NE(s.row(24).find(". VALTYPE(DA"), std::string::npos) << s.row(24);
+}
+
+TEST_F(Help, F1OnALineOfSeveralWordsFindsTheLongestTopicItBeginsWith) {
+  harness::Session s("SET ORDER TO 2{F1}{Wait}", here());
+  memoStandIn(s);
+  s.run();
+  EXPECT_EQ(firstLine(0), "SET ORDER TO [<nIndex>]");
 }
 
 TEST_F(Help, F1OnATutorPageShowsTheHelpOfItsTopic) {
