@@ -181,6 +181,19 @@ TEST_F(Tutor, EditStoresTheEnteredFieldsAndEscapeKeepsThem) {
   EXPECT_EQ(text(t, 1, "COMMAND", *this).rfind("Greeting", 0), 0u);
 }
 
+TEST_F(Tutor, AddAppendsAPageWhenNoBlankOneWaitsAndShowsIt) {
+  long before;
+  {
+    harness::Session s("TUTOR{Enter}{Wait}MA{Wait}{Down}{Down}Mine{Enter}{Enter}{Enter}{Wait}", here());
+    before = tutorRecords(s);
+    s.run();
+    EXPECT_NE(s.row(3).find("Mine"), std::string::npos) << s.row(3);
+  }
+  harness::Session t("", here());
+  EXPECT_EQ(tutorRecords(t), before + 1);
+  EXPECT_EQ(text(t, before + 1, "COMMAND", *this).rfind("Mine", 0), 0u);
+}
+
 TEST_F(Tutor, TheExampleSequenceIsEditedOneCommandALine) {
   harness::Session s("TUTOR{Enter}{Wait}MS{Wait}", here());
   memoStandIn(s, "? 1\r\n? 2\r\n");
