@@ -33,7 +33,8 @@ install:
 test: WERROR = ON
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory asan-test WERROR=ON
+	@$(MAKE) --no-print-directory asan-test
+	@$(MAKE) --no-print-directory fuzz-smoke WERROR=ON
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test:
@@ -52,6 +53,12 @@ fuzz:
 	@scripts/setup.sh fuzz
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXOR_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
+
+# The file readers' fuzz targets, a fixed number of runs each over the seed corpus.
+fuzz-smoke: setup
+	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXOR_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_dbf fuzz_dbt fuzz_ntx fuzz_memfile
+	@scripts/fuzz_smoke.sh build-fuzz
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -14,15 +14,6 @@ using V = host::Value;
 
 namespace {
 
-// With VEXOR_FUZZ_CORPUS set, the damaged files these tests make are kept
-// there, one folder per reader, as seeds for the fuzz targets.
-void keepForCorpus(const std::string& kind, const std::string& name, const std::string& bytes) {
-  const char* dir = std::getenv("VEXOR_FUZZ_CORPUS");
-  if (!dir) return;
-  std::filesystem::create_directories(std::string(dir) + "/" + kind);
-  writeFile(std::string(dir) + "/" + kind + "/" + name, bytes);
-}
-
 struct DamagedFiles : rddtest::RddTest {
   bool use(rddtest::Station& s, const std::string& name) {
     return s.call("DBUSEAREA", {V(true), V(), V(path(name)), V(), V(false)}).logical();
@@ -46,7 +37,7 @@ TEST_F(DamagedFiles, HeaderWithoutRoomForItsTerminatorIsKeptWhenRewritten) {
   std::string bad = good.substr(0, size_t(hdr - 1)) + good.substr(size_t(hdr));
   bad[8] = char(hdr - 1);
   writeFile(path("SHORT.DBF"), bad);
-  keepForCorpus("dbf", "header-without-terminator", bad);
+  rddtest::keepForCorpus("dbf", "header-without-terminator", bad);
   {
     rddtest::Station s;
     ASSERT_TRUE(use(s, "SHORT"));
@@ -75,7 +66,7 @@ TEST_F(DamagedFiles, MemoHeaderPointingFarPastTheEndWritesAtTheEnd) {
   std::string dbt = readFile(path("NOTES.DBT"));
   dbt[0] = 0, dbt[1] = 0, dbt[2] = 0, dbt[3] = char(0x80);  // block 2^31: byte 2^40
   writeFile(path("NOTES.DBT"), dbt);
-  keepForCorpus("dbt", "next-free-past-the-end", dbt);
+  rddtest::keepForCorpus("dbt", "next-free-past-the-end", dbt, std::string("\x01\x02\x03\x01", 4));
   ASSERT_TRUE(use(s, "NOTES"));
   s.call("DBAPPEND");
   s.put("NOTE", V("second"));

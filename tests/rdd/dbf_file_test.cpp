@@ -181,6 +181,7 @@ TEST_F(DbfFile, DamagedTablesRecoverOrRefuseWithoutWriting) {
     std::string p = path("X.DBF");
     std::string bytes = c.damage(good);
     writeFile(p, bytes);
+    rddtest::keepForCorpus("dbf", c.what, bytes);
     if (c.count < 0) {
       try {
         DbfTable::open(p, true, true);

@@ -117,6 +117,7 @@ TEST_F(NtxDamage, BadFilesReportCorruption) {
     c.patch(b);
     std::string path = dir + "/bad.ntx";
     rddtest::writeFile(path, b);
+    rddtest::keepForCorpus("ntx", c.what, b, std::string(1, '\0'));
     EXPECT_EQ(readEverything(path, true), EG_CORRUPTION) << c.what;
     EXPECT_EQ(rddtest::readFile(path), b) << c.what << ": a reader wrote to the file";
   }

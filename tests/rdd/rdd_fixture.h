@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,19 @@ inline std::string readFile(const std::string& p) {
 inline void writeFile(const std::string& p, const std::string& s) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << s;
+}
+
+// With VEXOR_FUZZ_CORPUS set, damaged files the tests make are kept there
+// as seeds for the fuzz target of their reader (scripts/fuzz_corpus.sh);
+// `prefix` is what that target reads before the file's bytes.
+inline void keepForCorpus(const std::string& target, const std::string& name, const std::string& bytes,
+                          const std::string& prefix = {}) {
+  const char* dir = std::getenv("VEXOR_FUZZ_CORPUS");
+  if (!dir) return;
+  std::string file;
+  for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+  std::filesystem::create_directories(std::string(dir) + "/" + target);
+  writeFile(std::string(dir) + "/" + target + "/" + file, prefix + bytes);
 }
 
 // One "station": a runtime with the driver and a recording error block.

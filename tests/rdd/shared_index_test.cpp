@@ -92,6 +92,7 @@ TEST_F(SharedIndex, IndexLeftMidChangeIsRebuiltInExclusiveUseAndRefusedInShared)
     s.put("NAME", V("zzz"));
     s.call("DBGOTO", {V(2)});  // the record is written; the index pages are not
   });
+  rddtest::keepForCorpus("ntx", "left-mid-change", rddtest::readFile(path("T.NTX")), std::string(1, '\0'));
   {
     rddtest::Station s;
     ASSERT_TRUE(open(s, true));
@@ -132,6 +133,7 @@ TEST_F(SharedIndex, EntriesOutsideTheTableAreCorruption) {
     rddtest::writeFile(path("T.DBF"), table);
     rddtest::writeFile(path("T.NTX"), index);
     c.damage();
+    rddtest::keepForCorpus("ntx", std::string("entry-") + c.what, rddtest::readFile(path("T.NTX")), std::string(1, '\0'));
     rddtest::Station s;
     ASSERT_TRUE(open(s, true, true)) << c.what;
     for (s.call("DBGOTOP"); !s.flag("EOF") && s.errors.empty(); s.call("DBSKIP")) {
