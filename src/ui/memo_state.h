@@ -64,6 +64,18 @@ void drawHelpLine(host::Runtime& rt, const State& st);
 // One edit pass: edits until Esc is confirmed or the text is written back.
 void editPass(host::Runtime& rt, State& st);
 
+// HARDCR(): soft line ends made hard.
+std::string hardcr(host::Runtime& rt, const std::string& text);
+// Typing text in as keys: starts (insert mode on for its length), types the
+// next chunk, ends (the insert mode put back).
+void startFeed(host::Runtime& rt, State& st, std::string text);
+void feedNext(host::Runtime& rt, State& st);
+void endFeed(host::Runtime& rt, State& st);
+// F6: asks for a file and reads it; false when none was read.
+bool askFileToRead(host::Runtime& rt, std::string& text);
+// F3 and F5: the marked region to the clipboard or to a file; every marker leaves the text.
+void takeMarked(host::Runtime& rt, State& st);
+
 // The text to a field under a record lock, the record unlocked afterwards;
 // a refused lock or a failed write is reported and gives false.
 bool storeInField(host::Runtime& rt, const std::string& field, const std::string& text);
