@@ -17,7 +17,7 @@ DO WHILE .T.
    CLEAR
    @ 1, 2 SAY APP_TITLE
    @ 1, 40 SAY LTRIM(STR(LASTREC())) + " contacts"
-   @ 2, 2 TO 2, 77
+   @ 2, 2 SAY REPLICATE(CHR(196), 76)
    @ 4, 6 PROMPT "Add a contact    " MESSAGE "Type in a new contact"
    @ 5, 6 PROMPT "List contacts    " MESSAGE "Every contact, by name"
    @ 6, 6 PROMPT "Report to a file " MESSAGE "Write the contacts to " + REPORT
