@@ -29,6 +29,8 @@ TEST_F(Help, HelpWithATopicShowsItsTextReadOnly) {
       {"HELP ?{Enter}", "? [<expression list>]", " ?"},
       {"HELP @ SAY{Enter}", "@ <nRow>, <nCol> SAY <value> [PICTURE <cPicture>]", " @ SAY"},  // not @ PROMPT
       {"HELP set order{Enter}", "SET ORDER TO [<nIndex>]", " SET ORDER"},
+      {"HELP INKEY{Enter}", "INKEY", " INKEY"},                       // the key tester
+      {"HELP INKEY(){Enter}", "KEYBOARD <cKeys>", " INKEY()"},      // the function, told on KEYBOARD's page
   };
   for (const Case& c : cases) {
     memoCalls.clear();

@@ -179,6 +179,10 @@ std::string upperAscii(std::string s) {
 
 }  // namespace
 
+char Page::kindOf(const std::string& topic) const {
+  return topic.size() > 2 && topic.compare(topic.size() - 2, 2, "()") == 0 ? 'F' : kind;
+}
+
 std::string Page::execute() const {
   std::string out;
   for (size_t i = 0; i < examples.size(); ++i) {
@@ -219,7 +223,7 @@ std::vector<Page> readDirectory(const std::string& dir, std::vector<std::string>
     if (!p.help.empty() && ++helps[key] == 2)
       errors.push_back(p.file + ":" + std::to_string(p.line) + ": a second help text for " + p.command);
     for (const std::string& name : p.also)
-      if (++helps[std::string(1, p.kind) + upperAscii(name)] == 2)
+      if (++helps[std::string(1, p.kindOf(name)) + upperAscii(name)] == 2)
         errors.push_back(p.file + ":" + std::to_string(p.line) + ": a second help text for " + name);
   }
   for (const auto& [key, p] : topics)

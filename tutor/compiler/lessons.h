@@ -20,6 +20,9 @@ struct Page {
   std::vector<std::string> also;   // further topics the help text covers (LOWER() beside UPPER())
   std::vector<std::string> needs;  // routines the examples call through their handlers
   std::string keys;       // key script the walk types while the examples run
+  // The kind a topic of this page's help text is filed under: F for a name
+  // ending in "()", else the page's own kind.
+  char kindOf(const std::string& topic) const;
   // The examples as the EXECUTE field keeps them: joined by ";" and three blanks.
   std::string execute() const;
 };

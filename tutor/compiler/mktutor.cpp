@@ -58,7 +58,7 @@ void writeHelp(host::Runtime& rt, const std::vector<lessons::Page>& pages) {
     topics.insert(topics.end(), p.also.begin(), p.also.end());
     for (const std::string& topic : topics) {
       t.append();
-      t.set("CMD_FUNCT", Value(std::string(1, p.kind)));
+      t.set("CMD_FUNCT", Value(std::string(1, p.kindOf(topic))));
       t.set("COMMAND", Value(topic));
       t.set("CMD_MEMO", Value::memo(p.help));
     }
