@@ -80,6 +80,10 @@ TEST(ProgramCommands, CommandsSeeLocalsStaticsPrivatesAndFields) {
       {"USE cust\nDELETE FOR amt < 8\nCOUNT TO n FOR DELETED()\nRECALL ALL\nCOUNT TO m FOR DELETED()\nRETURN STR(n, 1) + STR(m, 1)",
        "20"},
       {"USE cust\nAPPEND BLANK\nREPLACE name WITH 'New'\nRETURN STR(LASTREC(), 1) + name", "5New       "},
+      // Macros in commands: a field, a table, a condition named by variables.
+      {"PRIVATE cField := 'amt', cTable := 'cust', cCond := 'amt > 9'\nUSE &cTable\nREPLACE &cField WITH 1 FOR &cCond\n"
+       "SUM amt TO s\nRETURN s",
+       "14.00"},
       // Settings persist as the program sets them.
       {"SET EXACT ON\nx := 'abc' = 'ab'\nSET EXACT OFF\nRETURN IIF(x, 'T', 'F') + IIF('abc' = 'ab', 'T', 'F')", "FT"},
       {"SET EPOCH TO 1960\nRETURN SET(5)", "1960"},

@@ -289,6 +289,12 @@ class Parser {
       expect(Tok::RParen, ") expected");
       return check(std::make_unique<AliasExprNode>(std::move(alias), std::move(aliasExpr), std::move(body)));
     }
+    if (!aliasExpr && (alias == "FIELD" || alias == "_FIELD") && tok_.kind == Tok::Macro) {
+      // FIELD->&name, as REPLACE &name WITH gives it: the macro's name, which finds fields first.
+      auto m = std::make_unique<MacroNode>(tok_.text, tok_.suffix, nullptr);
+      advance();
+      return m;
+    }
     if (tok_.kind != Tok::Ident) fail("name expected after ->");
     std::string name = tok_.text;
     advance();
