@@ -79,20 +79,10 @@ bool openHelp(host::Runtime& rt) {
 // The list of every topic; Enter shows the chosen one.
 void topicList(host::Runtime& rt) {
   std::string under = saveRegion(rt, 2, 8, 22, 72);
-  ui::ensureColours(rt);
-  std::vector<Value> a(28);
-  a[0] = Value(3), a[1] = Value(10), a[2] = Value(20), a[3] = Value(70);
-  a[4] = Value(" ENTER = Show help   ESC = Leave");
-  a[5] = Value("  Command/Function                    Kind");
-  a[6] = Value(" VEXOR Help Topics ");
-  int slots[] = {2, 3, 6, 4, 5};
-  for (int i = 0; i < 5; ++i) a[size_t(7 + i)] = Value(ui::entry(rt, slots[i]));
-  a[12] = Value("COMMAND");
-  a[13] = Value("IIF(CMD_FUNCT='C','Command','Function')");
-  a[16] = Value(15);
-  a[17] = Value(51);
   rt.call("DBGOTOP");
-  rt.call("KV_DBCH", a);
+  rt.call("KV_DBCH", tutor::chooserArgs(rt, " VEXOR Help Topics ", "  Command/Function                    Kind",
+                                        " ENTER = Show help   ESC = Leave", "COMMAND", 15,
+                                        "IIF(CMD_FUNCT='C','Command','Function')", 51));
   bool chosen = lastKey(rt) == 13 && !rt.call("EOF").logical();
   restoreRegion(rt, 2, 8, 22, 72, under);
   if (chosen) showHelpRecord(rt);

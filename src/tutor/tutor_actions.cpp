@@ -125,29 +125,31 @@ void deletePage(host::Runtime& rt) {
   ui::impl(rt, win);
 }
 
-void browsePages(host::Runtime& rt) {
-  std::string under = saveRegion(rt, 2, 8, 22, 72);
+std::vector<Value> chooserArgs(host::Runtime& rt, const std::string& title, const std::string& heading,
+                               const std::string& bar, const std::string& first, int firstCol,
+                               const std::string& second, int secondCol) {
+  ui::ensureColours(rt);
   std::vector<Value> a(28);
   a[0] = Value(3), a[1] = Value(10), a[2] = Value(20), a[3] = Value(70);
-  a[4] = Value("");
-  a[5] = Value("  Command/Function                         Page");
-  a[6] = Value(" VEXOR Tutor Commands ");
-  ui::ensureColours(rt);
-  int slots[] = {2, 3, 6, 4, 5};
+  a[4] = Value(bar);
+  a[5] = Value(heading);
+  a[6] = Value(title);
+  const int slots[] = {2, 3, 6, 4, 5};
   for (int i = 0; i < 5; ++i) a[size_t(7 + i)] = Value(ui::entry(rt, slots[i]));
-  a[12] = Value("COMMAND");
-  a[13] = Value("PAGE");
-  a[14] = Value("");
-  a[15] = Value("");
-  a[16] = Value(15);
-  a[17] = Value(56);
-  a[18] = Value(0);
-  a[19] = Value(0);
+  a[12] = Value(first);
+  a[13] = Value(second);
+  a[16] = Value(firstCol);
+  a[17] = Value(secondCol);
+  return a;
+}
+
+void browsePages(host::Runtime& rt) {
+  std::string under = saveRegion(rt, 2, 8, 22, 72);
   long here = recno(rt);
   rt.call("DBGOTOP");
-  Value got = rt.call("KV_DBCH", a);
+  rt.call("KV_DBCH", chooserArgs(rt, " VEXOR Tutor Commands ", "  Command/Function                         Page", "",
+                                 "COMMAND", 15, "PAGE", 56));
   if (lastKey(rt) == 27 || rt.call("EOF").logical()) go(rt, here);
-  (void)got;
   restoreRegion(rt, 2, 8, 22, 72, under);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/core/runtime.h"
 
@@ -15,6 +16,12 @@ void selectTutor(host::Runtime& rt);
 // RECNO() and GO n of the current area.
 long recno(host::Runtime& rt);
 void go(host::Runtime& rt, long rec);
+
+// The arguments of the record chooser KV_DBCH on rows 3-20, columns 10-70,
+// in the colour slots 2, 3, 6, 4 and 5, with two columns of fields.
+std::vector<host::Value> chooserArgs(host::Runtime& rt, const std::string& title, const std::string& heading,
+                                     const std::string& bar, const std::string& first, int firstCol,
+                                     const std::string& second, int secondCol);
 
 void runExamples(host::Runtime& rt);   // ENTER: TUTOR.KVB for the prompt
 void deletePage(host::Runtime& rt);    // D
