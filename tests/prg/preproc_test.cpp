@@ -141,6 +141,9 @@ TEST(Directives, StandardCommandsBecomeCalls) {
       {"WAIT 'key? ' TO k", "k := __WAIT('key? ')"},
       {"MENU TO choice", "choice := __MENUTO({|_1| IIF(_1 == NIL, choice, choice := _1)}, \"choice\")"},
       {"? \"x&w.y\"", "? __MACROTEXT(\"x&w.y\")"},
+      {"SAVE ALL LIKE m* TO vars", "__MSAVE(\"vars\", \"m*\", .T.)"},
+      {"SAVE TO vars ALL EXCEPT m?x", "__MSAVE(\"vars\", \"m?x\", .F.)"},
+      {"RELEASE ALL LIKE a*", "__MRELEASE(\"a*\", .T.)"},
   };
   for (const auto& c : cases) {
     std::string out;

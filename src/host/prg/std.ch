@@ -417,9 +417,9 @@
 #command RELEASE ALL LIKE <*skel*> => __MRELEASE(#<skel>, .T.)
 #command RELEASE ALL EXCEPT <*skel*> => __MRELEASE(#<skel>, .F.)
 #command SAVE TO <(file)> [ALL] => __MSAVE(<(file)>, "*", .T.)
-#command SAVE ALL LIKE <skel> TO <(file)> => __MSAVE(<(file)>, #<skel>, .T.)
+#command SAVE ALL LIKE <(skel)> TO <(file)> => __MSAVE(<(file)>, #<skel>, .T.)
 #command SAVE TO <(file)> ALL LIKE <*skel*> => __MSAVE(<(file)>, #<skel>, .T.)
-#command SAVE ALL EXCEPT <skel> TO <(file)> => __MSAVE(<(file)>, #<skel>, .F.)
+#command SAVE ALL EXCEPT <(skel)> TO <(file)> => __MSAVE(<(file)>, #<skel>, .F.)
 #command SAVE TO <(file)> ALL EXCEPT <*skel*> => __MSAVE(<(file)>, #<skel>, .F.)
 #command RESTORE FROM <(file)> [<add: ADDITIVE>] => __MRESTORE(<(file)>, <.add.>)
 
