@@ -72,6 +72,17 @@ TEST_F(FileDialogs, OpenDialogOpensATableAndAnIndexByName) {
   EXPECT_FALSE(s.var("_prtct")->logical());
 }
 
+TEST_F(FileDialogs, BlankNamesPickTheTableAndTheIndexFromLists) {
+  harness::Session s("{Enter}{Enter}{Wait}{Enter}{Wait}{Enter}{Wait}{Enter}", in());
+  tables(s);
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("CUST")});
+  s.rt().call("DBCREATEINDEX", {Value("BYAGE"), Value("STR(AGE)")});
+  s.rt().call("DBCLOSEAREA");
+  EXPECT_TRUE(uitest::call(s, "_K_V_FCSEL").logical()) << s.screen();
+  EXPECT_EQ(alias(s), "CUST");
+  EXPECT_EQ(s.rt().call("INDEXKEY", {Value(0)}).str(), "STR(AGE)");
+}
+
 TEST_F(FileDialogs, ADirectoryListsItsTablesAndEscOpensNothing) {
   {
     harness::Session s("SUB{Enter}{Enter}{Wait}{Enter}{Wait}{Esc}", in());
