@@ -98,11 +98,13 @@ double mean(const std::vector<double>& v, size_t from, size_t to) {
 }
 
 // One browser session over the open table: `keys` after the opening; the times per key.
-std::vector<double> browse(host::Runtime& rt, std::vector<int> keys) {
+// The browser opens on record `start` (0: the first in the order).
+std::vector<double> browse(host::Runtime& rt, std::vector<int> keys, long start = 0) {
   auto timed = std::make_unique<TimedKeys>(std::move(keys));
   TimedKeys* t = timed.get();
   host::term::terminal(rt).setBackend(std::move(timed));
-  rt.call("DBGOTOP");
+  if (start > 0) rt.call("DBGOTO", {Value(start)});
+  else rt.call("DBGOTOP");
   t->startOpen();
   try {
     rt.call("KV_BROWSE");
@@ -118,9 +120,15 @@ void measure(host::Runtime& rt, const std::string& label) {
   std::vector<int> keys(12, kDown);
   keys.insert(keys.end(), size_t(n), kDown);
   keys.push_back(kEsc);
+  // Opening, ten times, each on another stretch of the table (every 100,000th record is one the filter keeps).
+  std::vector<double> opens;
+  for (long start = 100001; start < long(kRecords); start += 100000) {
+    std::vector<double> o = browse(rt, {kEsc}, start);
+    if (!o.empty()) opens.push_back(o[0]);
+  }
+  std::string what = "BROWSE open (mean of " + std::to_string(opens.size()) + "), " + label;
+  bench::atMost(what.c_str(), opens.empty() ? 1e9 : mean(opens, 0, opens.size()), 5.0, "ms");
   std::vector<double> t = browse(rt, keys);
-  std::string what = "BROWSE open, " + label;
-  bench::atMost(what.c_str(), t.empty() ? 1e9 : t[0], 5.0, "ms");
   what = "Down on the bottom row, " + label;
   bench::atMost(what.c_str(), t.size() >= size_t(13 + n) ? mean(t, 13, 13 + size_t(n)) : 1e9, 5.0, "ms");
 

@@ -252,7 +252,7 @@ bool DbfTable::read(uint32_t recno, char* buf) {
   }
   if (recno == prev + 1) {
     // A walk in record order reads ahead into one reused window.
-    uint32_t n = uint32_t(std::max<size_t>(1, kCacheBlock / rl));
+    uint32_t n = uint32_t(std::max<size_t>(1, kWindowBytes / rl));
     if (n > count_ - recno + 1) n = count_ - recno + 1;
     win_.resize(size_t(n) * rl);
     size_t got = file_.readAt(off, win_.data(), win_.size());

@@ -114,8 +114,11 @@ class DbfTable {
   uint32_t pendingFirst_ = 0;  // the first of them
   Date updated_;
   // Exclusive use only: nobody else can change the file under the cache.
-  static constexpr size_t kCacheBlock = 64 * 1024;
-  static constexpr size_t kCacheBlocks = 1024;
+  // Jumps read small blocks (a walk in key order touches one record per
+  // block); a walk in record order reads ahead a larger window.
+  static constexpr size_t kCacheBlock = 16 * 1024;
+  static constexpr size_t kCacheBlocks = 4 * 1024;
+  static constexpr size_t kWindowBytes = 64 * 1024;
   const char* cachedBlock(uint64_t bno, size_t& valid);
   void forget(uint64_t off, size_t n);
   void dropCaches();
