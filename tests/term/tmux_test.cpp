@@ -220,6 +220,10 @@ TEST(RealTerminal, TmuxTooSmallTerminalSaysSoAndGoesOnWhenResized) {
   bool back = shows("File Alias");
   EXPECT_TRUE(back) << pane;
   EXPECT_EQ(pane.find("needs a terminal"), std::string::npos) << pane;
+  // A mode with more rows than the terminal has is refused, not shown cut.
+  std::system((tmux + "send-keys -l '? SETMODE(43, 80), MAXROW()'").c_str());
+  std::system((tmux + "send-keys Enter").c_str());
+  EXPECT_TRUE(shows(".F.         24")) << pane;
   std::system((tmux + "kill-server 2>/dev/null").c_str());
   removeScratch(dir);
 }

@@ -34,7 +34,7 @@ class Backend {
   // Keys the device holds back until the program waits for a key (a key
   // script's later parts).
   virtual bool holdsKeys() const { return false; }
-  // The terminal asks for this screen size (a resize); 0 when it has no opinion.
+  // The rows the terminal has (SETMODE offers no more); 0 when it has no opinion.
   virtual int preferredRows() const { return 0; }
 };
 

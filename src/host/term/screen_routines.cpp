@@ -143,6 +143,9 @@ void installScreenRoutines(host::Runtime& rt) {
     int cols = intArg(a, 1, t.screen().cols());
     // The VGA text modes the platform offers.
     if ((rows != 25 && rows != 43 && rows != 50) || cols != 80) return Value(false);
+    // A terminal without the rows is an adapter without the mode.
+    int available = t.backend().preferredRows();
+    if (available > 0 && rows > available) return Value(false);
     if (rows != t.screen().rows()) t.screen().setMode(rows, cols);
     t.refresh();
     return Value(true);
