@@ -419,4 +419,52 @@ TEST(RealTerminal, TmuxPicksAColourAndShowsKeyCodes) {
   ASSERT_TRUE(ready);
 }
 
+// The memo import and export tool in a real terminal: the two field pickers,
+// the chooser with the live preview of the highlighted memo, Esc out.
+TEST(RealTerminal, TmuxShowsTheMemoToolWithItsPreview) {
+  if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  char tmpl[] = "/tmp/vexor_memoimp_tmux.XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string make = "cd " + dir + " && " + VEXOR_BINARY +
+                     " --eval 'DBCREATE(\"NOTES\", {{\"NAME\",\"C\",12,0},{\"BODY\",\"M\",10,0}})' "
+                     "'DBUSEAREA(.F.,,\"NOTES\")' 'DBAPPEND()' 'FIELDPUT(1, \"first\")' "
+                     "'FIELDPUT(2, \"a memo to preview\")' >/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::string sock = "vexor_memoimp_test_" + std::to_string(::getpid());
+  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
+  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
+                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  std::string pane;
+  auto shows = [&](const std::string& text) {
+    return eventually([&] { return (pane = run(tmux + "capture-pane -p")).find(text) != std::string::npos; });
+  };
+  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
+  bool shown = shows(" .");
+  if (shown) {
+    keys("-l 'USE notes'");
+    keys("Enter");
+    keys("-l 'KV_MEMOIMP()'");
+    keys("Enter");
+    shown = shows("a MEMO field, then");
+  }
+  if (shown) {
+    keys("Down");
+    keys("Enter");
+    EXPECT_TRUE(shows("a REFERENCE field, then"));
+    keys("Enter");
+    shown = shows("SELECT MEMO BELOW");
+    EXPECT_TRUE(shows("Current MEMO Contents")) << pane;
+    EXPECT_NE(pane.find("│a memo to preview"), std::string::npos) << pane;  // the preview window's text
+    EXPECT_NE(pane.find("E = Export to file,    I = Import from file,    M = Edit Memo"), std::string::npos);
+    keys("Escape");
+    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("SELECT MEMO BELOW") == std::string::npos; }));
+  }
+  std::system((tmux + "kill-server 2>/dev/null").c_str());
+  std::error_code gone;
+  std::filesystem::remove_all(dir, gone);
+  ASSERT_TRUE(shown) << pane;
+}
+
 }  // namespace
