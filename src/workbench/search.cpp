@@ -133,6 +133,7 @@ Value kv_search(host::Runtime& rt, host::Args& args) {
   rt.call("DBSELECTAREA", {here});
   if (printing) {
     if (mvLog(rt, "PR_C_O_N_T", true)) rt.call("__EJECT");
+    clearRegion(rt, 24, 0, 24, maxCol(rt));  // the progress line
   } else {
     out.heading();
     ui::impl(rt, win);
