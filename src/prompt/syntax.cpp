@@ -12,7 +12,9 @@ namespace vexor {
 namespace {
 
 constexpr std::string_view kOptional = ", ALL FOR WHIL NEXT STEP HEAD SAY PICT VALI =";
-constexpr std::string_view kOperators = "$!+-=*%#/<>";
+// "^" is the power operator: blanks around it no more end an expression
+// than blanks around "*" do.
+constexpr std::string_view kOperators = "$!+-=*%#/<>^";
 
 bool blankText(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 

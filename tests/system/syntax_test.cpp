@@ -76,6 +76,7 @@ TEST_F(Matcher, ExpressionScanTable) {
       {"LEN( 'a' ) > 1 TO c", "LEN( 'a' ) > 1 "},
       {"a+b TO c", "a+b "},
       {"a  TO c", "a "},
+      {"2 ^ 10 TO c", "2 ^ 10 "},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(run(c.args, items({"_K_V_EC1", "TO ", "_K_V_V1"}))) << c.args;
