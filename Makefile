@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXOR_WERROR=$(WERROR) >/dev/null
 
-.PHONY: run test build asan-test bench fuzz clean install
+.PHONY: run test build asan-test bench fuzz fuzz-smoke clean install
 
 # Everything, the tests included.
 build:
@@ -55,7 +55,8 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS)
 
 # The file readers' fuzz targets, a fixed number of runs each over the seed corpus.
-fuzz-smoke: setup
+fuzz-smoke:
+	@scripts/setup.sh fuzz
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXOR_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzz_dbf fuzz_dbt fuzz_ntx fuzz_memfile
 	@scripts/fuzz_smoke.sh build-fuzz
