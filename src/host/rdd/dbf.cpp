@@ -25,6 +25,9 @@ namespace host::rdd {
 
 namespace {
 
+// Held records and appended ones wait for at most this much before a write,
+// and the header's count lags the file by at most this much.
+constexpr size_t kRunBytes = size_t(1) << 20;
 
 uint16_t get16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t get32(const unsigned char* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
@@ -140,6 +143,7 @@ void DbfTable::writeHeader(Date today) {
   size_t term = 32 + 32 * fields_.size();
   if (term < h.size()) h[term] = 0x0D;
   file_.writeAt(0, h.data(), h.size());
+  headerCount_ = count_;
   updated_ = today;
   dirty_ = false;
 }
@@ -207,8 +211,43 @@ void DbfTable::load(uint64_t fileSize) {
   // file (a crash during an append, a copy cut short) do not exist.
   uint64_t avail = (fileSize - uint64_t(hdrLen_)) / uint64_t(recLen_);
   count_ = count <= avail ? count : uint32_t(avail);
+  // In exclusive use the count reaches the header after the records, so a
+  // crash can leave complete records it does not count yet. In shared use
+  // the count is written with each record under the append lock; anything
+  // past it is another user's append in flight, or a leftover the next
+  // append overwrites.
+  if (!shared_ && count_ == count) count_ += completeRecordsPast(count, fileSize);
   if (count_ != count && !readOnly_) dirty_ = true;
+  headerCount_ = count;
+  fileCount_ = count_;
   dropCaches();
+}
+
+// Records past the count are taken only when they are what an interrupted
+// append leaves: whole records, each with a valid flag byte, and the end mark
+// right after the last. Anything else (a foreign tail, a torn write, an end
+// mark over a flag byte) keeps the header's count.
+uint32_t DbfTable::completeRecordsPast(uint32_t count, uint64_t fileSize) {
+  uint64_t rl = uint64_t(recLen_);
+  uint64_t start = uint64_t(hdrLen_) + uint64_t(count) * rl;
+  if (fileSize <= start + 1 || (fileSize - start - 1) % rl != 0) return 0;
+  uint64_t extra = (fileSize - start - 1) / rl;
+  if (extra > uint64_t(UINT32_MAX - count)) return 0;
+  char mark = 0;
+  if (file_.readAt(fileSize - 1, &mark, 1) != 1 || mark != 0x1A) return 0;
+  uint64_t perChunk = std::max<uint64_t>(1, kRunBytes / rl);
+  std::vector<char> buf;
+  for (uint64_t done = 0; done < extra;) {
+    uint64_t n = std::min(perChunk, extra - done);
+    buf.resize(size_t(n * rl));
+    if (file_.readAt(start + done * rl, buf.data(), buf.size()) != buf.size()) return 0;
+    for (uint64_t i = 0; i < n; ++i) {
+      char flag = buf[size_t(i * rl)];
+      if (flag != ' ' && flag != '*') return 0;
+    }
+    done += n;
+  }
+  return uint32_t(extra);
 }
 
 int DbfTable::fieldIndex(std::string_view name) const {
@@ -238,8 +277,8 @@ const char* DbfTable::cachedBlock(uint64_t bno, size_t& valid) {
 bool DbfTable::read(uint32_t recno, char* buf) {
   if (recno < 1 || recno > count_) return false;
   size_t rl = size_t(recLen_);
-  if (!pending_.empty() && recno >= pendingFirst_) {
-    std::memcpy(buf, pending_.data() + size_t(recno - pendingFirst_) * rl, rl);
+  if (!run_.empty() && recno >= runFirst_ && recno < runEnd()) {
+    std::memcpy(buf, run_.data() + size_t(recno - runFirst_) * rl, rl);
     return true;
   }
   uint64_t off = uint64_t(hdrLen_) + uint64_t(recno - 1) * rl;
@@ -289,93 +328,125 @@ void DbfTable::forget(uint64_t off, size_t n) {
   for (uint64_t b = off / kCacheBlock; b <= (off + n) / kCacheBlock; ++b) cache_.erase(b);
 }
 
+void DbfTable::storeInCaches(uint64_t off, const char* data, size_t n) {
+  size_t rl = size_t(recLen_);
+  if (winCount_) {
+    uint64_t winOff = uint64_t(hdrLen_) + uint64_t(winFirst_ - 1) * rl;
+    uint64_t from = std::max(off, winOff), to = std::min(off + n, winOff + uint64_t(winCount_) * rl);
+    if (from < to) std::memcpy(win_.data() + (from - winOff), data + (from - off), size_t(to - from));
+  }
+  // Cached blocks take the new bytes, so the cache never disagrees with the file.
+  for (size_t done = 0; done < n && !cache_.empty();) {
+    uint64_t pos = off + done;
+    size_t in = size_t(pos % kCacheBlock);
+    size_t len = std::min(n - done, kCacheBlock - in);
+    auto it = cache_.find(pos / kCacheBlock);
+    if (it != cache_.end()) {
+      if (in + len <= it->second.size())
+        std::memcpy(it->second.data() + in, data + done, len);
+      else
+        cache_.erase(it);
+    }
+    done += len;
+  }
+}
+
 void DbfTable::write(uint32_t recno, const char* buf) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path_, "Write not allowed: table is read-only");
   size_t rl = size_t(recLen_);
-  if (!pending_.empty() && recno >= pendingFirst_) {
-    std::memcpy(pending_.data() + size_t(recno - pendingFirst_) * rl, buf, rl);
-    dirty_ = true;
+  dirty_ = true;
+  if (!run_.empty() && recno >= runFirst_ && recno < runEnd()) {
+    std::memcpy(run_.data() + size_t(recno - runFirst_) * rl, buf, rl);
+    if (!holding()) writeRun();
+    return;
+  }
+  if (holding() && recno >= 1 && recno <= count_) {
+    if (!run_.empty() && recno != runEnd()) writeRun();
+    if (run_.empty()) runFirst_ = recno;
+    run_.append(buf, rl);
+    if (run_.size() >= kRunBytes) writeRun();
     return;
   }
   uint64_t off = uint64_t(hdrLen_) + uint64_t(recno - 1) * rl;
   file_.writeAt(off, buf, rl);
-  if (recno >= winFirst_ && recno < winFirst_ + winCount_)
-    std::memcpy(win_.data() + size_t(recno - winFirst_) * rl, buf, rl);
-  // Cached blocks take the new bytes, so the cache never disagrees with the file.
-  for (size_t done = 0; done < rl && !cache_.empty();) {
-    uint64_t pos = off + done;
-    size_t in = size_t(pos % kCacheBlock);
-    size_t n = std::min(rl - done, kCacheBlock - in);
-    auto it = cache_.find(pos / kCacheBlock);
-    if (it != cache_.end()) {
-      if (in + n <= it->second.size())
-        std::memcpy(it->second.data() + in, buf + done, n);
-      else
-        cache_.erase(it);
-    }
-    done += n;
-  }
-  dirty_ = true;
+  storeInCaches(off, buf, rl);
 }
 
 uint32_t DbfTable::append(const char* buf, Date today) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path_, "Write not allowed: table is read-only");
-  if (shared_) refresh();
   size_t rl = size_t(recLen_);
-  uint32_t recno = count_ + 1;
-  if (bulk_) {
-    if (pending_.empty()) pendingFirst_ = recno;
-    pending_.append(buf, rl);
-    count_ = recno;
-    dirty_ = true;
-    updated_ = today;
-    if (pending_.size() >= (1u << 20)) writePending();
-    return recno;
-  }
-  std::vector<char> tail(rl + 1);
-  std::memcpy(tail.data(), buf, rl);
-  tail[rl] = 0x1A;
-  uint64_t off = uint64_t(hdrLen_) + uint64_t(count_) * rl;
-  file_.writeAt(off, tail.data(), tail.size());
-  forget(off, tail.size());
-  count_ = recno;
-  unsigned char c[4];
-  put32(c, count_);
-  file_.writeAt(4, c, 4);
   dirty_ = true;
   updated_ = today;
+  if (shared_) {
+    refresh();
+    std::vector<char> tail(rl + 1);
+    std::memcpy(tail.data(), buf, rl);
+    tail[rl] = 0x1A;
+    uint64_t off = uint64_t(hdrLen_) + uint64_t(count_) * rl;
+    file_.writeAt(off, tail.data(), tail.size());
+    forget(off, tail.size());
+    fileCount_ = ++count_;
+    writeCount(count_);
+    return count_;
+  }
+  uint32_t recno = count_ + 1;
+  if (!run_.empty() && runEnd() != recno) writeRun();
+  if (run_.empty()) runFirst_ = recno;
+  run_.append(buf, rl);
+  count_ = recno;
+  if (run_.size() >= kRunBytes) writeRun();
   return recno;
 }
 
-void DbfTable::writePending() {
-  if (pending_.empty()) return;
-  uint64_t off = uint64_t(hdrLen_) + uint64_t(pendingFirst_ - 1) * uint64_t(recLen_);
-  pending_.push_back(0x1A);
-  file_.writeAt(off, pending_.data(), pending_.size());
-  forget(off, pending_.size());
-  pending_.clear();
+void DbfTable::writeRun() {
+  if (run_.empty()) return;
+  size_t n = run_.size();
+  uint32_t last = runEnd() - 1;
+  uint64_t off = uint64_t(hdrLen_) + uint64_t(runFirst_ - 1) * uint64_t(recLen_);
+  if (last == count_) run_.push_back(0x1A);
+  try {
+    file_.writeAt(off, run_.data(), run_.size());
+  } catch (...) {
+    run_.resize(n);
+    throw;
+  }
+  storeInCaches(off, run_.data(), n);
+  if (last > fileCount_) fileCount_ = last;
+  run_.clear();
+  // The count follows the records in batches; flush() brings it up to date.
+  uint32_t inFile = std::min(count_, fileCount_);
+  if (inFile > headerCount_ && uint64_t(inFile - headerCount_) * uint64_t(recLen_) >= kRunBytes) writeCount(inFile);
+}
+
+void DbfTable::writeCount(uint32_t n) {
   unsigned char c[4];
-  put32(c, count_);
+  put32(c, n);
   file_.writeAt(4, c, 4);
+  headerCount_ = n;
 }
 
 void DbfTable::endBulk() {
   bulk_ = false;
-  writePending();
+  writeRun();
+  if (count_ != headerCount_ && !readOnly_) writeCount(count_);
+}
+
+void DbfTable::endHold() {
+  if (holds_ > 0 && --holds_ == 0) writeRun();
 }
 
 bool DbfTable::dropLast(uint32_t recno, Date today) {
   if (shared_) refresh();
   if (readOnly_ || recno != count_ || recno == 0) return false;
-  if (!pending_.empty() && recno >= pendingFirst_) {
-    pending_.resize(pending_.size() - size_t(recLen_));
+  if (recno > fileCount_) {  // never reached the file: only the run has it
+    run_.resize(run_.size() - size_t(recLen_));
     count_ = recno - 1;
     return true;
   }
+  writeRun();
   count_ = recno - 1;
-  unsigned char c[4];
-  put32(c, count_);
-  file_.writeAt(4, c, 4);
+  fileCount_ = count_;
+  writeCount(count_);
   uint64_t end = uint64_t(hdrLen_) + uint64_t(count_) * uint64_t(recLen_);
   unsigned char eof = 0x1A;
   file_.writeAt(end, &eof, 1);
@@ -387,18 +458,22 @@ bool DbfTable::dropLast(uint32_t recno, Date today) {
 }
 
 void DbfTable::refresh() {
+  // In exclusive use no one else changes the file, and its header may lag.
+  if (!shared_) return;
   unsigned char c[4];
   if (file_.readAt(4, c, 4) != 4) return;
   uint32_t n = get32(c);
   uint64_t size = file_.size();
   uint64_t avail = size > uint64_t(hdrLen_) ? (size - uint64_t(hdrLen_)) / uint64_t(recLen_) : 0;
   count_ = n <= avail ? n : uint32_t(avail);
+  fileCount_ = count_;
+  headerCount_ = n;
   dropCaches();
 }
 
 void DbfTable::flush(Date today) {
   if (readOnly_ || !dirty_) return;
-  writePending();
+  writeRun();
   if (!shared_) {
     writeHeader(today);
     return;
@@ -415,8 +490,8 @@ void DbfTable::flush(Date today) {
 
 void DbfTable::zap(Date today) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path_, "Write not allowed: table is read-only");
-  pending_.clear();
-  count_ = 0;
+  run_.clear();
+  count_ = fileCount_ = 0;
   writeHeader(today);
   unsigned char eof = 0x1A;
   file_.writeAt(uint64_t(hdrLen_), &eof, 1);
@@ -426,7 +501,8 @@ void DbfTable::zap(Date today) {
 
 uint32_t DbfTable::pack(const std::function<bool(uint32_t, const char*)>& keep, Date today) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path_, "Write not allowed: table is read-only");
-  writePending();
+  writeRun();
+  uint32_t saveHeaderCount = headerCount_;
   std::string tmp = path_ + ".pk~";
   OsFile out;
   // Created for exclusive use before it gets the table's name, so no one can slip in after the rename.
@@ -468,6 +544,7 @@ uint32_t DbfTable::pack(const std::function<bool(uint32_t, const char*)>& keep, 
     out.sync();
   } catch (...) {
     readAhead_ = saved;
+    headerCount_ = saveHeaderCount;
     out.close();
     std::remove(tmp.c_str());
     throw;
@@ -476,12 +553,13 @@ uint32_t DbfTable::pack(const std::function<bool(uint32_t, const char*)>& keep, 
   std::error_code ec;
   std::filesystem::rename(tmp, path_, ec);
   if (ec) {
+    headerCount_ = saveHeaderCount;
     std::remove(tmp.c_str());
     throw RddError(EG_WRITE, 1011, path_, "Write error: " + ec.message());
   }
   // The old descriptor still holds the replaced file; from now on the new one serves.
   file_ = std::move(out);
-  count_ = kept;
+  count_ = fileCount_ = headerCount_ = kept;
   dropCaches();
   updated_ = today;
   dirty_ = false;

@@ -56,15 +56,18 @@ class DbfTable {
   // Copies record recno (1..recCount()) into buf (recLen() bytes). false
   // when the record is past the end of the file.
   bool read(uint32_t recno, char* buf);
-  // Writes an existing record in place.
+  // Writes a record in place: at once, unless held (see beginHold()). An
+  // appended record reaches the file here, with the end mark after it.
   void write(uint32_t recno, const char* buf);
-  // Adds a record after the last one; returns its number. The record reaches
-  // the file before the header counts it, so a crash in between leaves a
-  // table whose count still agrees with its data.
+  // Adds a record after the last one; returns its number. In shared use the
+  // record and then the header's count go to the file at once (others read
+  // the count). In exclusive use the record waits for its write(), and the
+  // count goes to the header in batches and at flush(): an exclusive open
+  // after a crash takes the complete records the count missed.
   uint32_t append(const char* buf, Date today);
   // Removes the last record when it is recno (nobody appended since).
   bool dropLast(uint32_t recno, Date today);
-  // Re-reads the record count another user may have raised.
+  // Re-reads the record count another user may have raised (shared use).
   void refresh();
   // Keeps read blocks in memory when no one else can change the file (or,
   // with `anyway`, when the reader accepts a snapshot of a shared file).
@@ -82,11 +85,18 @@ class DbfTable {
   uint32_t pack(const std::function<bool(uint32_t recno, const char* rec)>& keep, Date today);
 
   // Bulk appends in exclusive use (COPY TO, APPEND FROM): appended records
-  // gather in memory and reach the file in large writes, each followed by
-  // the header's count, so the file still never counts a record it lacks.
-  // endBulk(), flush() and the other whole-table operations write what waits.
+  // gather in memory and reach the file in large writes; the header's count
+  // follows them, so the file never counts a record it lacks. endBulk(),
+  // flush() and the other whole-table operations write what waits.
   void beginBulk() { bulk_ = !shared_ && !readOnly_; }
   void endBulk();
+  // Long write loops in exclusive use (REPLACE ALL, DBEVAL): changed
+  // records gather into contiguous runs written in large writes. Holds nest;
+  // the outermost endHold(), flush() and writeHeld() write what waits.
+  void beginHold() { if (!shared_ && !readOnly_) ++holds_; }
+  void endHold();
+  // Writes the held records now (before an index claims to match them).
+  void writeHeld() { writeRun(); }
 
   // A blank record: live flag and blank fields.
   std::string blankRecord() const;
@@ -95,7 +105,12 @@ class DbfTable {
   DbfTable() = default;
   void load(uint64_t fileSize);
   void writeHeader(Date today);
-  void writePending();
+  void writeRun();
+  void writeCount(uint32_t n);
+  void storeInCaches(uint64_t off, const char* data, size_t n);
+  uint32_t completeRecordsPast(uint32_t count, uint64_t fileSize);
+  bool holding() const { return bulk_ || holds_ > 0; }
+  uint32_t runEnd() const { return runFirst_ + uint32_t(run_.size() / size_t(recLen_)); }
 
   OsFile file_;
   std::string path_;
@@ -110,8 +125,13 @@ class DbfTable {
   bool readAhead_ = false;
   bool dirty_ = false;
   bool bulk_ = false;
-  std::string pending_;        // appended records not in the file yet (bulk use)
-  uint32_t pendingFirst_ = 0;  // the first of them
+  int holds_ = 0;
+  // Records not in the file yet: one contiguous run from runFirst_. Every
+  // record past fileCount_ is in it (exclusive use only).
+  std::string run_;
+  uint32_t runFirst_ = 0;
+  uint32_t fileCount_ = 0;    // records the file holds
+  uint32_t headerCount_ = 0;  // the count the header on disk says
   Date updated_;
   // Exclusive use only: nobody else can change the file under the cache.
   // Jumps read small blocks (a walk in key order touches one record per

@@ -51,7 +51,7 @@ void WorkArea::unlock() {
   flush();
   // Another user sees our changes once the lock is gone: they must be in the file by then.
   if (flocked_ || !locks_.empty()) {
-    for (auto& o : orders_) o.ntx->flush();
+    flushOrders();
     table_->flush(today());
   }
   OsFile& f = table_->file();

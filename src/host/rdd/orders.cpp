@@ -127,7 +127,7 @@ void WorkArea::createIndex(const std::string& hostPath, const std::string& keyTe
     }
   }
   // INDEX ON leaves the new index as the only open one, in control.
-  for (auto& o : orders_) o.ntx->flush();
+  flushOrders();
   orders_.clear();
   Order o;
   o.ntx = NtxIndex::create(hostPath, info, std::move(keys));
@@ -144,7 +144,7 @@ void WorkArea::createIndex(const std::string& hostPath, const std::string& keyTe
 
 void WorkArea::clearIndexes() {
   flush();
-  for (auto& o : orders_) o.ntx->flush();
+  flushOrders();
   orders_.clear();
   order_ = 0;
   synced_ = false;
@@ -153,6 +153,8 @@ void WorkArea::clearIndexes() {
 // Builds an order's file afresh from the table: a new file renamed over the
 // old one, so that a crash leaves one or the other.
 void WorkArea::rebuild(Order& o) {
+  // The rebuilt index matches the records: they must be in the file first.
+  table_->writeHeld();
   uint32_t count = table_->recCount();
   NtxKeys keys(size_t(o.size));
   keys.reserve(count);

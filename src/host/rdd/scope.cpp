@@ -32,6 +32,21 @@ long eachRecord(WorkAreas& w, WorkArea& area, const Scope& s, const std::functio
     return visited;
   }
   if (!s.whileCond && s.next < 0 && !s.rest) area.goTop();
+  // Changed records reach the file in runs, not one write each. Left by an
+  // error, the records still wait for the next flush, which reports.
+  struct Hold {
+    WorkArea& a;
+    bool on = true;
+    explicit Hold(WorkArea& w) : a(w) { a.holdWrites(); }
+    void release() { on = false; a.releaseWrites(); }
+    ~Hold() {
+      if (!on) return;
+      try {
+        a.releaseWrites();
+      } catch (...) {
+      }
+    }
+  } hold{area};
   long left = s.next;
   while (!area.eof()) {
     // Between two records is a safe point to end at when a signal asked to.
@@ -44,6 +59,7 @@ long eachRecord(WorkAreas& w, WorkArea& area, const Scope& s, const std::functio
     }
     area.skip(1);
   }
+  hold.release();
   return visited;
 }
 

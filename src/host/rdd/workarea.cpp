@@ -68,7 +68,7 @@ void WorkArea::close() {
     }
   } closer{*this};
   flush();
-  for (auto& o : orders_) o.ntx->flush();
+  flushOrders();
   table_->flush(today());
 }
 
@@ -258,6 +258,21 @@ WorkArea::ChangeBracket::~ChangeBracket() {
   }
 }
 
+// The table's held records go first: an index whose change mark is cleared
+// must never count records the file lacks.
+void WorkArea::flushOrders() {
+  table_->writeHeld();
+  for (auto& o : orders_) o.ntx->flush();
+}
+
+void WorkArea::holdWrites() {
+  if (table_) table_->beginHold();
+}
+
+void WorkArea::releaseWrites() {
+  if (table_) table_->endHold();
+}
+
 void WorkArea::markOrdersChanging() {
   for (auto& o : orders_) {
     o.ntx->beginChange();
@@ -268,7 +283,7 @@ void WorkArea::markOrdersChanging() {
 void WorkArea::commit() {
   if (!table_) return;
   flush();
-  for (auto& o : orders_) o.ntx->flush();
+  flushOrders();
   table_->flush(today());
   table_->file().sync();
 }

@@ -112,6 +112,11 @@ class WorkArea {
   // Writes the pending change of the current record and updates the orders.
   void flush();
   void commit();
+  // A long write loop (REPLACE ALL, DBEVAL) in exclusive use: the table
+  // gathers the changed records into large writes until the release, which
+  // reports a failed write.
+  void holdWrites();
+  void releaseWrites();
   void pack();
   void zap();
   const char* record() const { return rec_.data(); }
@@ -162,6 +167,7 @@ class WorkArea {
     size_t begun_ = 0;
   };
   void markOrdersChanging();
+  void flushOrders();
   void rereadCurrent();
   void rebuild(Order& o);
   void load(uint32_t recno);
