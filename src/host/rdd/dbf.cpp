@@ -265,7 +265,10 @@ std::string DbfTable::blankRecord() const {
 const char* DbfTable::cachedBlock(uint64_t bno, size_t& valid) {
   auto it = cache_.find(bno);
   if (it == cache_.end()) {
-    if (cache_.size() >= kCacheBlocks) cache_.clear();  // a table larger than the cache starts over
+    if (cache_.size() >= kCacheBlocks) {  // a table larger than the cache starts over
+      writeBlocks();
+      cache_.clear();
+    }
     std::vector<char> b(kCacheBlock);
     b.resize(file_.readAt(bno * kCacheBlock, b.data(), kCacheBlock));
     it = cache_.emplace(bno, std::move(b)).first;
@@ -295,6 +298,7 @@ bool DbfTable::read(uint32_t recno, char* buf) {
     if (n > count_ - recno + 1) n = count_ - recno + 1;
     win_.resize(size_t(n) * rl);
     size_t got = file_.readAt(off, win_.data(), win_.size());
+    overlayHeld(off, win_.data(), got);
     winFirst_ = recno;
     winCount_ = uint32_t(got / rl);
     if (!winCount_) return false;
@@ -318,6 +322,7 @@ bool DbfTable::read(uint32_t recno, char* buf) {
 }
 
 void DbfTable::dropCaches() {
+  writeBlocks();
   cache_.clear();
   winCount_ = 0;
   lastRead_ = 0;
@@ -360,6 +365,10 @@ void DbfTable::write(uint32_t recno, const char* buf) {
     if (!holding()) writeRun();
     return;
   }
+  uint64_t off = uint64_t(hdrLen_) + uint64_t(recno - 1) * rl;
+  // Records in the file change in their cached blocks, which go out whole,
+  // adjacent ones together: a walk in any order writes each block once.
+  if (holding() && readAhead_ && recno >= 1 && recno <= fileCount_ && holdInBlocks(off, buf, rl)) return;
   if (holding() && recno >= 1 && recno <= count_) {
     if (!run_.empty() && recno != runEnd()) writeRun();
     if (run_.empty()) runFirst_ = recno;
@@ -367,7 +376,6 @@ void DbfTable::write(uint32_t recno, const char* buf) {
     if (run_.size() >= kRunBytes) writeRun();
     return;
   }
-  uint64_t off = uint64_t(hdrLen_) + uint64_t(recno - 1) * rl;
   file_.writeAt(off, buf, rl);
   storeInCaches(off, buf, rl);
 }
@@ -398,7 +406,67 @@ uint32_t DbfTable::append(const char* buf, Date today) {
   return recno;
 }
 
+bool DbfTable::holdInBlocks(uint64_t off, const char* buf, size_t n) {
+  for (size_t done = 0; done < n;) {
+    uint64_t pos = off + done;
+    size_t valid = 0;
+    cachedBlock(pos / kCacheBlock, valid);  // may write and drop the others first
+    size_t in = size_t(pos % kCacheBlock);
+    size_t len = std::min(n - done, kCacheBlock - in);
+    if (in + len > valid) {  // not in the file as cached: write through
+      writeBlocks();
+      file_.writeAt(pos, buf + done, n - done);
+      storeInCaches(pos, buf + done, n - done);
+      return true;
+    }
+    std::memcpy(cache_[pos / kCacheBlock].data() + in, buf + done, len);
+    heldBlocks_.insert(pos / kCacheBlock);
+    done += len;
+  }
+  if (winCount_) {
+    uint64_t winOff = uint64_t(hdrLen_) + uint64_t(winFirst_ - 1) * uint64_t(recLen_);
+    uint64_t from = std::max(off, winOff), to = std::min(off + n, winOff + win_.size());
+    if (from < to) std::memcpy(win_.data() + (from - winOff), buf + (from - off), size_t(to - from));
+  }
+  return true;
+}
+
+void DbfTable::overlayHeld(uint64_t off, char* data, size_t n) {
+  for (auto it = heldBlocks_.lower_bound(off / kCacheBlock); it != heldBlocks_.end() && *it * kCacheBlock < off + n; ++it) {
+    const std::vector<char>& b = cache_[*it];
+    uint64_t bOff = *it * kCacheBlock;
+    uint64_t from = std::max(off, bOff), to = std::min(off + n, bOff + b.size());
+    if (from < to) std::memcpy(data + (from - off), b.data() + (from - bOff), size_t(to - from));
+  }
+}
+
+// Adjacent held blocks go out in one write. The header's bytes are skipped:
+// block 0 holds them as read, and the header changes on its own.
+void DbfTable::writeBlocks() {
+  if (heldBlocks_.empty()) return;
+  std::string out;
+  uint64_t outAt = 0;
+  auto send = [&] {
+    if (!out.empty()) file_.writeAt(outAt, out.data(), out.size());
+    out.clear();
+  };
+  // The blocks stay held until all are out, so a failed write loses nothing.
+  for (uint64_t bno : heldBlocks_) {
+    const std::vector<char>& b = cache_[bno];
+    uint64_t at = bno * kCacheBlock;
+    size_t skip = at < uint64_t(hdrLen_) ? size_t(std::min<uint64_t>(uint64_t(hdrLen_) - at, b.size())) : 0;
+    if (!out.empty() && (outAt + out.size() != at + skip || out.size() >= kRunBytes)) send();
+    if (out.empty()) outAt = at + skip;
+    out.append(b.data() + skip, b.size() - skip);
+    // A block shorter than the cache's is the file's end: nothing follows it.
+    if (b.size() < kCacheBlock) send();
+  }
+  send();
+  heldBlocks_.clear();
+}
+
 void DbfTable::writeRun() {
+  writeBlocks();
   if (run_.empty()) return;
   size_t n = run_.size();
   uint32_t last = runEnd() - 1;
@@ -491,6 +559,7 @@ void DbfTable::flush(Date today) {
 void DbfTable::zap(Date today) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path_, "Write not allowed: table is read-only");
   run_.clear();
+  heldBlocks_.clear();
   count_ = fileCount_ = 0;
   writeHeader(today);
   unsigned char eof = 0x1A;

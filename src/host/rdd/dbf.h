@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -108,6 +109,9 @@ class DbfTable {
   void writeRun();
   void writeCount(uint32_t n);
   void storeInCaches(uint64_t off, const char* data, size_t n);
+  bool holdInBlocks(uint64_t off, const char* buf, size_t n);
+  void overlayHeld(uint64_t off, char* data, size_t n);
+  void writeBlocks();
   uint32_t completeRecordsPast(uint32_t count, uint64_t fileSize);
   bool holding() const { return bulk_ || holds_ > 0; }
   uint32_t runEnd() const { return runFirst_ + uint32_t(run_.size() / size_t(recLen_)); }
@@ -145,6 +149,7 @@ class DbfTable {
   std::vector<char> win_;
   uint32_t winFirst_ = 0, winCount_ = 0, lastRead_ = 0;
   std::unordered_map<uint64_t, std::vector<char>> cache_;
+  std::set<uint64_t> heldBlocks_;  // cached blocks changed and not written yet
 };
 
 // Upper-cases a field or alias name and cuts it to 10 characters.
