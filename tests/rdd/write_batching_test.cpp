@@ -138,6 +138,13 @@ TEST_F(Writes, AppendsWriteOnceAndLongLoopsWriteInRuns) {
   EXPECT_LT(tableCalls, kRecords / 10) << "changed records go out in runs";
   s.call("DBSETORDER", {V(1L)});
   EXPECT_EQ(rddtest::indexMismatch(s), "");
+  // In key order the records come scattered over the file.
+  before = writeCalls();
+  s.call("DBEVAL", {rddtest::block([&] {
+    s.put("N", V(s.field("N").num() + 1000000));
+    return V();
+  })});
+  EXPECT_LT(writeCalls() - before, kRecords / 10) << "scattered changes go out by blocks";
   s.call("DBCLOSEALL");
 
   rddtest::Station again;
@@ -149,6 +156,7 @@ TEST_F(Writes, AppendsWriteOnceAndLongLoopsWriteInRuns) {
     again.call("DBGOTO", {V(r)});
     std::string name = "r" + std::to_string(kRecords - r);
     EXPECT_EQ(again.text("NAME"), name + std::string(10 - name.size(), ' ')) << r;
+    EXPECT_EQ(long(again.field("N").num()), r + 1000000) << r;
   }
 }
 

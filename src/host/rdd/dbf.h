@@ -24,8 +24,9 @@ constexpr int kMaxNumericLen = 19;
 // A table file in use. Readers validate the header and recover a record
 // count that disagrees with the file's length the way dBASE-family tools do
 // (records past the end of the file do not exist; bytes past the last
-// counted record are ignored). Nothing is written to a table opened
-// read-only. Every failure is an RddError.
+// counted record are ignored, except that an exclusive open takes the
+// whole records an interrupted append left uncounted). Nothing is written
+// to a table opened read-only. Every failure is an RddError.
 class DbfTable {
  public:
   // Opens an existing table in shared or exclusive use. Every failure throws
