@@ -125,7 +125,9 @@ bool printerReady(host::Runtime& rt, bool print, bool query) {
     sayAt(rt, 21, 13, "Press ESCape to halt printing...");
     look.restore();
   }
-  if (inkeyNow(rt) == kEsc) {
+  // Only Esc is taken from the buffer: keys typed ahead for the caller's own prompts stay.
+  if (rt.call("NEXTKEY").num() == kEsc) {
+    inkeyNow(rt);
     setDevice(rt, "SCREEN");
     setFlag(rt, host::SET_CONSOLE, true);
     setFlag(rt, host::SET_PRINTER, false);

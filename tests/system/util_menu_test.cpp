@@ -1,9 +1,12 @@
 // The utilities menu and its table tools: items by letter, the open-table and protection checks, record loops under a
-// condition, sort, count, copy and append, INSERT, the memo-safe PACK, KV_ADDREC's retries, SEARCH.
+// condition, structure copy, replace, sort, join, count, sum and average, copy and append, the file items, INSERT, the
+// memo-safe PACK, KV_ADDREC's retries, SEARCH on the screen and to the printer.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
+#include "display_fixture.h"
 #include "dos/drives.h"
 #include "dos/tempdir.h"
 #include "host/core/settings.h"
@@ -260,6 +263,160 @@ TEST_F(Util, AKilledRewriteLeavesTheOldTableOrTheNewOne) {
       EXPECT_GT(checked, 20);
     }
   }
+}
+
+TEST_F(Util, CopyStructureMakesAnEmptyTableOfTheSameFields) {
+  {
+    harness::Session s("{Wait}SHAPE{Enter}", in());
+    people(s);
+    uitest::call(s, "KV_UTIL", {Value("D")});
+    EXPECT_EQ(names(s), "Bob;Ann;Cy;");
+    s.rt().call("DBCLOSEALL");
+    s.rt().call("DBUSEAREA", {Value(false), Value(), Value("SHAPE")});
+    EXPECT_EQ(s.rt().call("LASTREC").num(), 0);
+    EXPECT_EQ(s.rt().eval("FIELDNAME(1) + FIELDNAME(2) + FIELDNAME(3)").str(), "NAMEAGENOTE");
+    EXPECT_EQ(s.rt().eval("TYPE('NOTE')").str(), "M");
+  }
+  // An existing table is kept unless the overwrite question is answered yes.
+  harness::Session s("{Wait}OTHER{Enter}{Wait}{Enter}", in());
+  uitest::makeTable(s.rt(), "OTHER", {{"X", "C", 3, 0}}, {{Value("abc")}});
+  people(s);
+  uitest::call(s, "KV_UTIL", {Value("D")});
+  s.rt().call("DBCLOSEALL");
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("OTHER")});
+  EXPECT_EQ(names(s), "abc;");
+}
+
+TEST_F(Util, ReplaceWritesTheValueIntoTheChosenFieldOfTheMatchingRecords) {
+  struct Case {
+    const char* keys;
+    const char* expr;  // evaluated over every record after the replace
+    const char* after;
+  } cases[] = {
+      {"{Wait}{Enter}{Wait}Zed{Enter}{Wait}AGE > 35{Ctrl-W}", "TRIM(NAME)", "Zed;Ann;Zed;"},
+      {"{Wait}{Down}{Enter}{Wait}123{Enter}{Wait}NAME = 'Ann'{Ctrl-W}", "STR(AGE, 3)", " 40;123; 50;"},
+      {"{Wait}{Down}{Down}{Enter}{Wait}new text{Enter}{Wait}{Ctrl-W}", "NOTE", "new text;new text;new text;"},
+      {"{Wait}{Enter}{Wait}Zed{Enter}{Wait}{Esc}", "TRIM(NAME)", "Bob;Ann;Cy;"},  // Esc at the condition
+      {"{Wait}{Enter}{Wait}{Esc}", "TRIM(NAME)", "Bob;Ann;Cy;"},                   // Esc at the value
+  };
+  for (const auto& c : cases) {
+    harness::Session s(c.keys, in());
+    people(s);
+    uitest::call(s, "KV_UTIL", {Value("H")});
+    std::string got;
+    for (s.rt().call("DBGOTOP"); !s.rt().call("EOF").logical(); s.rt().call("DBSKIP", {Value(1)}))
+      got += s.rt().eval(c.expr).str() + ";";
+    EXPECT_EQ(got, c.after) << c.keys;
+    s.rt().call("DBCLOSEALL");
+  }
+}
+
+TEST_F(Util, JoinWritesTheMatchingPairsAndRefusesToJoinATableWithItself) {
+  auto jobs = [](harness::Session& s) {
+    uitest::makeTable(s.rt(), "JOBS", {{"WHO", "C", 10, 0}, {"JOB", "C", 8, 0}},
+                      {{Value("Ann"), Value("pilot")}, {Value("Cy"), Value("cook")}, {Value("Cy"), Value("baker")}});
+  };
+  {
+    harness::Session s("{Wait}JOBS{Enter}{Wait}PAIRS{Enter}{Wait}NAME = JOBS->WHO{Ctrl-W}", in());
+    jobs(s);
+    people(s);
+    uitest::call(s, "KV_UTIL", {Value("M")});
+    EXPECT_EQ(s.rt().call("LASTREC").num(), 3);  // the current table is unchanged
+    s.rt().call("DBCLOSEALL");
+    s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PAIRS")});
+    std::string got;
+    for (s.rt().call("DBGOTOP"); !s.rt().call("EOF").logical(); s.rt().call("DBSKIP", {Value(1)}))
+      got += s.rt().eval("TRIM(NAME) + '/' + TRIM(JOB)").str() + ";";
+    EXPECT_EQ(got, "Ann/pilot;Cy/cook;Cy/baker;");
+  }
+  // Joined to the file it joins with: the overwrite question is answered yes, and still nothing is written.
+  harness::Session s("{Wait}jobs{Enter}{Wait}JOBS{Enter}{Wait}Y{Enter}{Wait}.T.{Ctrl-W}", in());
+  jobs(s);
+  people(s);
+  uitest::call(s, "KV_UTIL", {Value("M")});
+  s.rt().call("DBCLOSEALL");
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("JOBS")});
+  EXPECT_EQ(s.rt().call("LASTREC").num(), 3);
+  EXPECT_EQ(s.rt().eval("FCOUNT()").num(), 2);
+}
+
+TEST_F(Util, FileItemsCopyRenameAndEraseByName) {
+  harness::Session s("{Wait}A.TXT{Enter}{Wait}B.TXT{Enter}{Wait}x", in());
+  std::ofstream(tmp / "WORK" + "/A.TXT") << "hello";
+  uitest::call(s, "KV_UTIL", {Value("U")});
+  EXPECT_EQ(s.file("B.TXT"), "hello");
+  struct Step {
+    const char* item;
+    const char* keys;
+    const char* gone;
+    const char* kept;
+  } steps[] = {
+      {"T", "{Wait}B.TXT{Enter}{Wait}C.TXT{Enter}", "B.TXT", "C.TXT"},
+      {"T", "{Wait}C.TXT{Enter}{Wait}{Esc}", "", "C.TXT"},          // no new name: nothing renamed
+      {"T", "{Wait}C.TXT{Enter}{Wait}A.TXT{Enter}", "", "C.TXT"},  // onto an existing file: refused
+      {"S", "{Wait}C.TXT{Enter}", "C.TXT", "A.TXT"},
+  };
+  for (const auto& st : steps) {
+    harness::Session t(st.keys, in());
+    uitest::call(t, "KV_UTIL", {Value(st.item)});
+    if (*st.gone) {
+      EXPECT_FALSE(t.rt().call("FILE", {Value(st.gone)}).logical()) << st.keys;
+    }
+    EXPECT_EQ(t.file(st.kept), "hello") << st.keys;
+  }
+  harness::Session t("", in());
+  EXPECT_EQ(t.file("A.TXT"), "hello");
+}
+
+TEST_F(Util, SearchPausesTheScreenEvery18LinesAndKeepsKeysTypedAhead) {
+  auto table = [](harness::Session& s) {
+    std::vector<std::vector<Value>> rows;
+    for (int i = 1; i <= 20; ++i) rows.push_back({Value("hit " + std::to_string(i))});
+    uitest::makeTable(s.rt(), "MANY", {{"NAME", "C", 10, 0}}, rows);
+  };
+  {
+    harness::Session s("", in());
+    table(s);
+    uitest::call(s, "KV_SEARCH", {Value("MANY"), Value("HIT"), Value("")});  // the first pause
+    EXPECT_EQ(uitest::text(s, 6, 36, 5), "hit 1");
+    EXPECT_EQ(uitest::text(s, 23, 36, 6), "hit 18");
+    EXPECT_NE(s.row(1).find("Press any key..."), std::string::npos) << s.screen();
+  }
+  // A key typed while the search runs is the answer to the pause, not lost to the Esc check.
+  harness::Session s("x", in());
+  table(s);
+  uitest::call(s, "KV_SEARCH", {Value("MANY"), Value("HIT"), Value("")});  // the pause after the last screen
+  EXPECT_EQ(uitest::text(s, 6, 36, 6), "hit 19") << s.screen();
+  EXPECT_EQ(uitest::text(s, 7, 36, 6), "hit 20");
+  EXPECT_EQ(uitest::text(s, 8, 36, 6), "      ");
+}
+
+TEST_F(Util, SearchToThePrinterNumbersItsPagesOf55Lines) {
+  harness::Session s("", in());
+  std::string printed;
+  host::term::terminal(s.rt()).console().setPrintSink(std::make_unique<displaytest::FakePrinter>(0, &printed));
+  std::vector<std::vector<Value>> rows;
+  for (int i = 1; i <= 100; ++i) rows.push_back({Value("hit " + std::to_string(i))});
+  uitest::makeTable(s.rt(), "MANY", {{"NAME", "C", 10, 0}}, rows);
+  EXPECT_TRUE(uitest::call(s, "KV_SEARCH", {Value("MANY"), Value("hit"), Value("PRN")}).logical());
+  std::vector<std::string> pages;
+  for (size_t pos = 0, ff; (ff = printed.find('\f', pos)) != std::string::npos; pos = ff + 1)
+    pages.push_back(printed.substr(pos, ff - pos));
+  ASSERT_EQ(pages.size(), 3u) << printed;  // 48 hits a page, the last page ejected too
+  int next = 1;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    std::vector<std::string> ls = displaytest::lines(pages[p]);
+    EXPECT_LE(ls.size(), 56u) << p;  // 55 lines and the line end of the last
+    ASSERT_GT(ls.size(), 8u);
+    EXPECT_NE(ls[1].find("DATABASE Search                  Page   " + std::to_string(p + 1)), std::string::npos) << ls[1];
+    EXPECT_NE(ls[3].find("Text search: hit"), std::string::npos);
+    for (size_t i = 8; i < ls.size(); ++i)
+      if (ls[i].size() > 36) {
+        EXPECT_EQ(vexor::rtrim(ls[i].substr(36)), "hit " + std::to_string(next)) << "page " << p + 1;
+        ++next;
+      }
+  }
+  EXPECT_EQ(next, 101);
 }
 
 }  // namespace
