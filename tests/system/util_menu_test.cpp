@@ -419,4 +419,34 @@ TEST_F(Util, SearchToThePrinterNumbersItsPagesOf55Lines) {
   EXPECT_EQ(next, 101);
 }
 
+TEST_F(Util, StructurePrintHeadsEveryPageAndEndsWithTheRecordSize) {
+  harness::Session s("{Wait}P", in());
+  std::string printed;
+  host::term::terminal(s.rt()).console().setPrintSink(std::make_unique<displaytest::FakePrinter>(0, &printed));
+  std::vector<uitest::FieldSpec> many;
+  std::vector<std::string> fields;
+  for (int i = 1; i <= 60; ++i) fields.push_back("F" + std::to_string(i));
+  for (const auto& n : fields) many.push_back({n.c_str(), "C", 2, 0});
+  uitest::makeTable(s.rt(), "WIDE", many, {});
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("WIDE")});
+  uitest::call(s, "KV_UTIL", {Value("B")});
+  std::vector<std::string> pages;
+  size_t pos = 0;
+  for (size_t ff; (ff = printed.find('\f', pos)) != std::string::npos; pos = ff + 1)
+    pages.push_back(printed.substr(pos, ff - pos));
+  EXPECT_EQ(pos, printed.size()) << "nothing printed after the last eject";
+  ASSERT_EQ(pages.size(), 2u) << printed;  // 51 fields on rows 5 to 55, then 9 more
+  std::string all;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    std::vector<std::string> ls = displaytest::lines(pages[p]);
+    ASSERT_GT(ls.size(), 5u);
+    EXPECT_EQ(vexor::rtrim(ls[1]), "    DATABASE Structure of file: WIDE.dbf") << p;
+    EXPECT_NE(ls[3].find("Field Nmbr  Field Name   Type  Length"), std::string::npos) << p;
+    all += pages[p];
+  }
+  for (const auto& n : fields) EXPECT_NE(all.find(" " + n + " "), std::string::npos) << n;
+  EXPECT_NE(pages[1].find("Field Total  121"), std::string::npos) << pages[1];  // 1 + 60 * 2
+  EXPECT_EQ(s.rt().sets().get(host::SET_DEVICE).str(), "SCREEN");
+}
+
 }  // namespace
