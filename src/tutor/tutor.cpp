@@ -5,6 +5,7 @@
 #include "host/core/settings.h"
 #include "lifecycle/screen.h"
 #include "lifecycle/xbase.h"
+#include "tutor/help.h"
 #include "tutor/tutor_actions.h"
 #include "ui/paint.h"
 
@@ -49,6 +50,30 @@ bool openTables(host::Runtime& rt, const std::string& dir) {
   return true;
 }
 
+// A topic with no page of its own that a page's help text covers (TUTOR LOWER
+// finds the UPPER() page): KVHELP holds the text once for each topic of the
+// page, the page's own topic first.
+std::string coveringTopic(host::Runtime& rt, const std::string& topic) {
+  Value area = rt.call("SELECT");
+  std::string found;
+  if (findTopicHelp(rt, topic)) {
+    auto memo = [&] {
+      Value m = rt.eval("CMD_MEMO");
+      return m.isChar() ? m.str() : std::string();
+    };
+    std::string text = memo();
+    rt.call("DBSETORDER", {Value(0)});
+    for (rt.call("DBGOTOP"); !rt.call("EOF").logical(); rt.call("DBSKIP")) {
+      if (memo() != text) continue;
+      found = upper(rtrim(tutor::text(rt, "COMMAND")));
+      break;
+    }
+    rt.call("DBSETORDER", {Value(1)});
+  }
+  rt.call("DBSELECTAREA", {area});
+  return found;
+}
+
 void findStartPage(host::Runtime& rt) {
   std::string topic = upper(alltrim(mvStr(rt, "_K_V_UCMD2")));
   if (topic.empty()) return;
@@ -56,6 +81,13 @@ void findStartPage(host::Runtime& rt) {
   rt.call("DBSETORDER", {Value(2)});
   rt.call("DBSEEK", {Value(topic)});
   bool missed = rt.call("EOF").logical();
+  if (missed) {
+    std::string covering = coveringTopic(rt, topic);
+    if (!covering.empty()) {
+      rt.call("DBSEEK", {Value(covering)});
+      missed = rt.call("EOF").logical();
+    }
+  }
   rt.call("DBSETORDER", {Value(1)});
   if (missed) tutor::go(rt, here);
 }

@@ -72,6 +72,15 @@ TEST_F(Tutor, TopicAfterTutorFindsItsPageAndAnUnknownOneKeepsTheLastPage) {
   EXPECT_NE(title(u).find("Command  : ?"), std::string::npos) << title(u);
 }
 
+// LOWER() and EXIT have no page of their own: the page whose help text covers them opens.
+TEST_F(Tutor, TopicCoveredByAnotherPageOpensThatPage) {
+  for (auto [topic, shown] : {std::pair{"LOWER", "Function : UPPER()"}, std::pair{"exit", "Command  : RETURN"}}) {
+    harness::Session s(std::string("TUTOR ") + topic + "{Enter}{Wait}", here());
+    s.run();
+    EXPECT_NE(title(s).find(shown), std::string::npos) << topic << ": " << title(s);
+  }
+}
+
 TEST_F(Tutor, EnterRunsTheExamplesThroughTheBatchFileAndComesBackToThePage) {
   harness::Session s("TUTOR{Enter}{Wait}{Down}{Down}{Enter}{Wait}", here());
   setTutorField(s, 3, "EXECUTE", Value("USE CUSTOMER;   GO 42"));
