@@ -66,13 +66,14 @@ Value kv_pack(host::Runtime& rt, host::Args& args) {
   sayAt(rt, 17, 8, "Please wait...");
   std::string home = currentDir(rt);
   if (!dir.empty()) callIf(rt, "KV_CHDIR", {Value(dir)});
+  bool packed = true;  // a failed rewrite leaves the table as it was, and says so
   if (hasMemo(rt)) {
     // The kept records and their memo texts go to KV_WORK, which then takes the table's place.
     sayAt(rt, 18, 8, "Copying to temporary file: KV_WORK.DBF");
     rt.call("DBCLEARFILTER");
     sayAt(rt, 19, 8, "Zapping file: " + wb::alias(rt) + ".DBF...");
-    wb::packWithMemos(rt, "KV_WORK");
-    rt.call("DBSETORDER", {Value(1)});
+    packed = wb::packWithMemos(rt, "KV_WORK");
+    if (packed) rt.call("DBSETORDER", {Value(1)});
   } else {
     rt.call("__DBPACK");
   }
@@ -80,7 +81,7 @@ Value kv_pack(host::Runtime& rt, host::Args& args) {
   setMv(rt, "PAINT_SCRN", Value(true));
   if (!dir.empty() && !home.empty()) callIf(rt, "KV_CHDIR", {Value(home)});
   ui::impl(rt, win);
-  return Value(true);
+  return Value(packed);
 }
 
 Value kv_insert(host::Runtime& rt, host::Args& args) {
@@ -109,7 +110,8 @@ Value kv_insert(host::Runtime& rt, host::Args& args) {
     sayAt(rt, 16, 12, "Packing file...");
     // One rewrite beside the table does all five steps; the table changes only when it is complete.
     done = wb::insertBlanks(rt, uint32_t(r), uint32_t(n), "TEMP");
-    sayAt(rt, 17, 12, "Insert complete.  Press any key...");
+    sayAt(rt, 17, 12,
+          done ? "Insert complete.  Press any key..." : "Insert failed; the file is unchanged.  Press any key...");
     waitKey(rt);
     rt.call("DBGOTO", {Value(r)});
   }

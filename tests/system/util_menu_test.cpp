@@ -406,9 +406,11 @@ TEST_F(Util, SearchToThePrinterNumbersItsPagesOf55Lines) {
   int next = 1;
   for (size_t p = 0; p < pages.size(); ++p) {
     std::vector<std::string> ls = displaytest::lines(pages[p]);
-    EXPECT_LE(ls.size(), 56u) << p;  // 55 lines and the line end of the last
+    // Printer rows 0 to 55: the heading from row 1, hits on rows 8 to 55, 48 of them.
+    EXPECT_EQ(ls.size(), p < 2 ? 56u : 12u) << p;
     ASSERT_GT(ls.size(), 8u);
-    EXPECT_NE(ls[1].find("DATABASE Search                  Page   " + std::to_string(p + 1)), std::string::npos) << ls[1];
+    EXPECT_NE(ls[1].find("DATABASE Search                  Page   " + std::to_string(p + 1)), std::string::npos)
+        << ls[1];
     EXPECT_NE(ls[3].find("Text search: hit"), std::string::npos);
     for (size_t i = 8; i < ls.size(); ++i)
       if (ls[i].size() > 36) {
@@ -447,6 +449,35 @@ TEST_F(Util, StructurePrintHeadsEveryPageAndEndsWithTheRecordSize) {
   for (const auto& n : fields) EXPECT_NE(all.find(" " + n + " "), std::string::npos) << n;
   EXPECT_NE(pages[1].find("Field Total  121"), std::string::npos) << pages[1];  // 1 + 60 * 2
   EXPECT_EQ(s.rt().sets().get(host::SET_DEVICE).str(), "SCREEN");
+}
+
+// A work file that cannot be written (here a directory holds its name): the table stays as it
+// was and the tool says it did nothing.
+TEST_F(Util, PackAndInsertReportAFailedRewriteAndKeepTheTable) {
+  {
+    harness::Session s("", in());
+    std::filesystem::create_directory(tmp / "WORK" + "/KV_WORK.DBF");
+    people(s);
+    s.rt().call("DBGOTO", {Value(2)});
+    s.rt().call("DBDELETE");
+    EXPECT_FALSE(uitest::call(s, "KV_PACK").logical());
+    EXPECT_EQ(names(s), "Bob;*Ann;Cy;");
+    s.rt().call("DBGOTO", {Value(3)});
+    EXPECT_EQ(s.rt().call("FIELDGET", {Value(3)}).str(), "memo of cy");
+  }
+  std::filesystem::create_directory(tmp / "WORK" + "/TEMP.DBF");
+  {
+    harness::Session s("{Wait}x", in());
+    people(s);
+    s.rt().call("DBGOTO", {Value(2)});
+    EXPECT_FALSE(uitest::call(s, "KV_INSERT", {Value(2)}).logical());
+    EXPECT_EQ(names(s), "Bob;Ann;Cy;");
+  }
+  harness::Session shown("", in());  // the keys run out at the closing message
+  people(shown);
+  shown.rt().call("DBGOTO", {Value(2)});
+  uitest::call(shown, "KV_INSERT", {Value(2)});
+  EXPECT_EQ(uitest::text(shown, 17, 12, 37), "Insert failed; the file is unchanged.") << shown.screen();
 }
 
 }  // namespace
