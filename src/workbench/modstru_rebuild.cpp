@@ -6,6 +6,7 @@
 
 #include "dos/fileops.h"
 #include "dos/path.h"
+#include "dos/swap_journal.h"
 #include "host/core/settings.h"
 #include "host/rdd/workareas.h"
 #include "host/term/terminal.h"
@@ -166,11 +167,15 @@ void eraseWork(const std::string& dbf, const std::string& dbt) {
   if (!dbt.empty()) dos::eraseFile(dbt);
 }
 
-// The new files take the old ones' names: the memo file first, so that the
-// table file, the last to change, never points into a memo file that is not there.
+// The new files take the old ones' names: the memo file first, so that the table file never
+// points into a memo file that is not there. Two moves are noted in a journal first, so that a
+// kill between them never leaves the old table with the new memo file: the next open finishes.
 bool install(const TableFiles& t, const std::string& dbf, const std::string& dbt) {
-  if (!dbt.empty() && dos::replaceFile(dbt, t.dbt.empty() ? memoBeside(t.dbf) : t.dbt) != 0) return false;
-  if (dos::replaceFile(dbf, t.dbf) != 0) return false;
+  dos::Moves moves;
+  if (!dbt.empty()) moves.emplace_back(dbt, t.dbt.empty() ? memoBeside(t.dbf) : t.dbt);
+  moves.emplace_back(dbf, t.dbf);
+  if (moves.size() > 1 && dos::noteMoves(t.dbf, moves) != 0) return false;
+  if (dos::makeMoves(t.dbf, moves) != 0) return false;
   if (dbt.empty() && !t.dbt.empty()) dos::eraseFile(t.dbt);
   return true;
 }

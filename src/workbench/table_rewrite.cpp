@@ -6,6 +6,7 @@
 
 #include "dos/fileops.h"
 #include "dos/path.h"
+#include "dos/swap_journal.h"
 #include "host/rdd/dbf.h"
 #include "host/rdd/dbt.h"
 #include "host/rdd/fieldconv.h"
@@ -40,11 +41,20 @@ Opened opened(host::Runtime& rt) {
 }
 
 // Closes the area, puts the work files in place of the table's, opens the table again with its
-// indexes, rebuilt. The memo file goes first: the table file, the last to change, decides.
+// indexes, rebuilt. Two files are noted in a journal first, so that a kill between the two moves
+// never leaves the old table with the new memo file: the next open makes the second move.
 bool swapIn(host::Runtime& rt, const Opened& o, const std::string& dbf, const std::string& dbt) {
   rt.call("DBCLOSEAREA");
-  bool ok = (dbt.empty() || dos::replaceFile(dbt, o.files.dbt) == 0) && dos::replaceFile(dbf, o.files.dbf) == 0;
-  if (!ok) {
+  dos::Moves moves;
+  if (!dbt.empty()) moves.emplace_back(dbt, o.files.dbt);
+  moves.emplace_back(dbf, o.files.dbf);
+  bool noted = moves.size() > 1;
+  if (noted && dos::noteMoves(o.files.dbf, moves) != 0) {
+    noted = false;
+    moves.clear();  // no journal: nothing is moved
+  }
+  bool ok = !moves.empty() && dos::makeMoves(o.files.dbf, moves) == 0;
+  if (!ok && !noted) {
     dos::eraseFile(dbf);
     if (!dbt.empty()) dos::eraseFile(dbt);
   }

@@ -8,6 +8,7 @@
 
 #include "display_fixture.h"
 #include "dos/drives.h"
+#include "dos/swap_journal.h"
 #include "dos/tempdir.h"
 #include "host/core/settings.h"
 #include "lifecycle/xbase.h"
@@ -478,6 +479,35 @@ TEST_F(Util, PackAndInsertReportAFailedRewriteAndKeepTheTable) {
   shown.rt().call("DBGOTO", {Value(2)});
   uitest::call(shown, "KV_INSERT", {Value(2)});
   EXPECT_EQ(uitest::text(shown, 17, 12, 37), "Insert failed; the file is unchanged.") << shown.screen();
+}
+
+// The state a kill leaves between the memo file's move and the table's: the old table beside the
+// new memo file, the finished table still under its work name. The next open completes the move.
+TEST_F(Util, OpeningATableFinishesARewriteKilledBetweenItsTwoMoves) {
+  const std::string work = tmp / "WORK";
+  {
+    harness::Session s("", in());
+    people(s);
+    s.rt().call("DBGOTO", {Value(1)});
+    s.rt().call("DBDELETE");
+    s.rt().call("DBCLOSEALL");
+    std::filesystem::copy_file(work + "/PEOPLE.DBF", work + "/OLD.DBF");
+    s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE"), Value(), Value(false)});
+    ASSERT_TRUE(uitest::call(s, "KV_PACK").logical());
+    s.rt().call("DBCLOSEALL");
+  }
+  std::filesystem::rename(work + "/PEOPLE.DBF", work + "/KV_WORK.DBF");
+  std::filesystem::rename(work + "/OLD.DBF", work + "/PEOPLE.DBF");
+  ASSERT_EQ(dos::noteMoves(work + "/PEOPLE.DBF", {{work + "/KV_WORK.DBT", work + "/PEOPLE.DBT"},
+                                                  {work + "/KV_WORK.DBF", work + "/PEOPLE.DBF"}}),
+            0);
+  harness::Session s("", in());
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE")});
+  std::string got;
+  for (s.rt().call("DBGOTOP"); !s.rt().call("EOF").logical(); s.rt().call("DBSKIP", {Value(1)}))
+    got += s.rt().eval("TRIM(NAME) + ':' + NOTE").str() + ";";
+  EXPECT_EQ(got, "Ann:memo of ann;Cy:memo of cy;");
+  EXPECT_FALSE(std::filesystem::exists(work + "/KV_WORK.DBF"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "dos/file.h"
 #include "dos/path.h"
+#include "dos/swap_journal.h"
 
 namespace host::rdd {
 
@@ -194,6 +195,7 @@ void WorkAreas::open(WorkArea& a, std::string_view file, std::string_view alias,
   std::string name = withExtension(file, ".DBF");
   std::string path = dos::findFile(rt_, name);
   if (path.empty()) throw RddError(EG_OPEN, 1001, name, "Open error", dos::DE_FILE_NOT_FOUND);
+  dos::finishMoves(path);  // a rewrite killed between putting its table and its memo file in place
   std::unique_ptr<DbfTable> t = DbfTable::open(path, readOnly, shared);
   std::unique_ptr<DbtFile> m;
   if (t->hasMemo()) {

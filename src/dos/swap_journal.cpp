@@ -1,0 +1,54 @@
+// The journal is a text file beside the table, one move a line (finished file, tab, place); it is
+// written under a temporary name and renamed, so it is either complete or not there.
+#include "dos/swap_journal.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "dos/fileops.h"
+
+namespace dos {
+
+namespace {
+
+std::string journalOf(const std::string& table) { return table + ".$MV"; }
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int noteMoves(const std::string& table, const Moves& moves) {
+  std::string text;
+  for (const auto& [from, to] : moves) text += from + "\t" + to + "\n";
+  return writeWhole(journalOf(table), text);
+}
+
+int makeMoves(const std::string& table, const Moves& moves) {
+  for (const auto& [from, to] : moves)
+    if (int e = replaceFile(from, to)) return e;
+  ::unlink(journalOf(table).c_str());
+  return 0;
+}
+
+void finishMoves(const std::string& table) {
+  std::string text;
+  if (readWhole(journalOf(table), text) != 0) return;
+  Moves moves;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos), tab = text.find('\t', pos);
+    if (end == std::string::npos || tab == std::string::npos || tab > end) return;  // not ours: left alone
+    moves.emplace_back(text.substr(pos, tab - pos), text.substr(tab + 1, end - tab - 1));
+    pos = end + 1;
+  }
+  Moves left;
+  for (const auto& m : moves)
+    if (exists(m.first)) left.push_back(m);
+  makeMoves(table, left);
+}
+
+}  // namespace dos
