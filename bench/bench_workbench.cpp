@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/headless.h"
+#include "target.h"
 #include "host/core/runtime.h"
 
 using V = host::Value;
@@ -76,9 +77,7 @@ void buildTable(const std::string& path, uint32_t records) {
   out << chunk << '\x1A';
 }
 
-void report(const char* what, double secs, double target) {
-  std::printf("%-46s %8.3f s   target %5.2f s  %s\n", what, secs, target, secs <= target ? "met" : "MISSED");
-}
+void report(const char* what, double secs, double target) { bench::atMost(what, secs, target, "s"); }
 
 // MODIFY STRUCTURE of BIG with NAME made 30 wide.
 void modifyStructure() {
@@ -177,5 +176,5 @@ int main(int argc, char** argv) {
   packWithMemos();
   std::filesystem::current_path("/");
   if (own) std::filesystem::remove_all(dir);
-  return 0;
+  return bench::status();
 }
