@@ -510,4 +510,42 @@ TEST_F(Util, OpeningATableFinishesARewriteKilledBetweenItsTwoMoves) {
   EXPECT_FALSE(std::filesystem::exists(work + "/KV_WORK.DBF"));
 }
 
+TEST_F(Util, DirectoryListsByMaskOrByDirectoryAndKeepsTheDefault) {
+  tmp.mkdir("WORK/SUB");
+  std::ofstream(tmp / "WORK" + "/NOTE.TXT") << "x";
+  struct Case {
+    const char* keys;
+    const char* shown;
+    const char* hidden;
+  } cases[] = {
+      {"{Wait}*.TXT{Enter}", "NOTE", "PEOPLE"},
+      {"{Wait}{Enter}", "PEOPLE", "NOTE"},  // the tables of the current directory
+      {"{Wait}SUB{Enter}", "INSUB", "PEOPLE"},
+  };
+  for (const auto& c : cases) {
+    harness::Session s(c.keys, in());
+    uitest::makeTable(s.rt(), "SUB/INSUB", {{"A", "C", 1, 0}}, {});
+    people(s);
+    s.rt().sets().set(host::SET_DEFAULT, Value(""));
+    uitest::call(s, "KV_UTIL", {Value("R")});  // the keys run out at the WAIT after the listing
+    std::string screen = s.screen();
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << c.keys << "\n" << screen;
+    EXPECT_EQ(screen.find(c.hidden), std::string::npos) << c.keys << "\n" << screen;
+    EXPECT_EQ(s.rt().sets().get(host::SET_DEFAULT).str(), "") << c.keys;
+    s.rt().call("DBCLOSEALL");
+  }
+}
+
+TEST_F(Util, MemoToolAsksFirstAndNeedsATable) {
+  {
+    harness::Session s("{Wait}{Enter}", in());  // the question starts as yes
+    uitest::call(s, "KV_UTIL", {Value("V")});
+    EXPECT_NE(s.row(11).find("File must be open first.  PRESS ANY KEY..."), std::string::npos) << s.screen();
+  }
+  harness::Session s("{Wait}N{Enter}", in());
+  uitest::call(s, "KV_UTIL", {Value("V")});
+  EXPECT_EQ(s.screen().find("File must be open first."), std::string::npos) << s.screen();
+  EXPECT_EQ(s.var("_paint"), nullptr);
+}
+
 }  // namespace
