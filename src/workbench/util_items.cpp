@@ -74,8 +74,18 @@ void eachRecord(host::Runtime& rt, int row, int col, const Value& body) {
 bool underLock(host::Runtime& rt, const std::function<void()>& work) {
   Value ok = rt.call("KV_FILOCK", {Value(5)});
   if (!ok.isLogical() || !ok.logical()) return false;
+  // An error in the loop (a value too wide for its field) must not leave the table locked for good.
+  struct Unlock {
+    host::Runtime& rt;
+    ~Unlock() {
+      try {
+        rt.call("DBUNLOCK");
+      } catch (...) {
+        // Unwinding already: the error that ended the loop is the one to report.
+      }
+    }
+  } unlock{rt};
   work();
-  rt.call("DBUNLOCK");
   return true;
 }
 

@@ -548,4 +548,18 @@ TEST_F(Util, MemoToolAsksFirstAndNeedsATable) {
   EXPECT_EQ(s.var("_paint"), nullptr);
 }
 
+TEST_F(Util, AReplaceEndedByAnErrorLeavesTheTableUnlocked) {
+  harness::Session s("{Wait}{Down}{Enter}{Wait}1234{Enter}{Wait}{Ctrl-W}", in());
+  people(s);
+  s.rt().call("DBCLOSEALL");
+  s.rt().sets().set(host::SET_EXCLUSIVE, Value(false));
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE")});
+  EXPECT_EQ(s.run("KV_UTIL", {Value("H")}), 1);  // 1234 does not fit AGE, N 3
+  EXPECT_NE(s.errors().find("width"), std::string::npos) << s.errors();
+  harness::Session other("", in());
+  other.rt().sets().set(host::SET_EXCLUSIVE, Value(false));
+  other.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE")});
+  EXPECT_TRUE(other.rt().call("FLOCK").logical());
+}
+
 }  // namespace
