@@ -226,7 +226,11 @@ void stepCommand(host::Runtime& rt, std::string_view rest) {
   std::string text = alltrim(rest), after;
   setMv(rt, "_K_V_SYNER", Value(false));
   if (word(text, "CLEA", after)) {
-    if (after.empty()) setShared(rt, "_K_V_SONLY", Value(""));
+    if (after.empty()) {
+      setShared(rt, "_K_V_SONLY", Value(""));
+      // With every point gone, stepping ends too: left on, it would stop at every line.
+      setShared(rt, "_K_V_STEP", Value(false));
+    }
     clearForm(rt, list, after);
   } else if (word(text, "RATE", after)) {
     setShared(rt, "_K_V_SRATE", Value(rt.call("VAL", {Value(after)}).num() * 18));

@@ -74,6 +74,7 @@ TEST_F(Watch, StepFormsSetTheSteppingState) {
   run("STEP ONLY main{Enter}STEP x = 1{Enter}STEP CLEAR{Enter}");
   EXPECT_EQ(points("_K_V_STEPP"), List{});
   EXPECT_EQ(s->var("_K_V_SONLY")->str(), "");
+  EXPECT_FALSE(s->var("_K_V_STEP")->logical());
 }
 
 TEST_F(Watch, AChangeRemovesTheSavedDebugState) {
