@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "harness/interop.h"
 #include "host/rdd/fieldconv.h"
 #include "rdd_fixture.h"
 
@@ -11,32 +12,9 @@ using V = host::Value;
 
 namespace {
 
-// The scripts sit beside the test data folder, which need not exist itself.
-const std::string kScripts = (std::filesystem::path(VEXOR_TEST_DATA).parent_path() / "interop").string();
-
-// The Debian interpreter that has the packages, else the first python3 on PATH.
-std::string python() {
-  for (const char* p : {"/usr/bin/python3", "python3"}) {
-    std::string probe = std::string(p) + " -c 'import dbf, dbfread' >/dev/null 2>&1";
-    if (std::system(probe.c_str()) == 0) return p;
-  }
-  return {};
-}
-
-std::vector<std::string> runLines(const std::string& cmd) {
-  std::vector<std::string> out;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return out;
-  std::string all;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) all.append(buf, n);
-  int rc = pclose(f);
-  EXPECT_EQ(rc, 0) << cmd;
-  std::istringstream in(all);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using harness::interopPython;
+using harness::scriptLines;
+const std::string kScripts = harness::interopScripts();
 
 std::string rtrim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -63,14 +41,14 @@ struct Interop : rddtest::RddTest {
   std::string py;
   void SetUp() override {
     RddTest::SetUp();
-    py = python();
+    py = interopPython();
     if (py.empty()) GTEST_SKIP() << "python3-dbf / python3-dbfread are not installed";
   }
 };
 
 TEST_F(Interop, TablesWrittenByPythonDbfReadFieldByField) {
   ASSERT_EQ(std::system((py + " " + kScripts + "/write_tables.py " + dir).c_str()), 0);
-  std::vector<std::string> expected = runLines("cat " + dir + "/pymade.txt");
+  std::vector<std::string> expected = scriptLines("cat " + dir + "/pymade.txt");
   ASSERT_EQ(expected.size(), 4u);
   rddtest::Station s;
   ASSERT_TRUE(s.call("DBUSEAREA", {V(false), V(), V(dir + "/PYMADE.DBF"), V(), V(true), V(true)}).logical());
@@ -134,7 +112,7 @@ TEST_F(Interop, TablesWrittenHereReadByBothLibraries) {
     if (r.y) std::snprintf(day, sizeof day, "%04d%02d%02d", r.y, r.m, r.d);
     want.push_back(r.name + "|" + showNumber(r.amt, 3) + "|" + day + "|" + (r.flag ? "T" : "F") + "|" + escaped(r.text));
   }
-  std::vector<std::string> got = runLines(py + " " + kScripts + "/read_table.py " + dir + "/OURS.DBF");
+  std::vector<std::string> got = scriptLines(py + " " + kScripts + "/read_table.py " + dir + "/OURS.DBF");
   std::vector<std::string> viaDbfread, viaDbf;
   for (const auto& l : got) {
     if (l.rfind("dbfread:", 0) == 0) viaDbfread.push_back(l.substr(8));
@@ -229,7 +207,7 @@ TEST_F(Interop, TablesOfCopySortTotalAndJoinReadByBothLibraries) {
     std::string file = dir + "/" + files[k] + ".DBF";
     EXPECT_EQ(ourLines(s, file), expected[k]) << files[k];
     std::vector<std::string> viaDbfread, viaDbf;
-    for (const auto& l : runLines(py + " " + kScripts + "/read_table.py " + file)) {
+    for (const auto& l : scriptLines(py + " " + kScripts + "/read_table.py " + file)) {
       if (l.rfind("dbfread:", 0) == 0) viaDbfread.push_back(l.substr(8));
       if (l.rfind("dbf:", 0) == 0) viaDbf.push_back(l.substr(4));
     }

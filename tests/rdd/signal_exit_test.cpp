@@ -5,22 +5,14 @@
 #include <chrono>
 #include <thread>
 
+#include "harness/command_output.h"
 #include "eval_process.h"
 #include "rdd_fixture.h"
 #include "harness/eventually.h"
 
 namespace {
 
-std::string shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+std::string shell(const std::string& cmd) { return harness::commandOutput(cmd); }
 
 using harness::eventually;
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "harness/command_output.h"
 #include "host/term/keys.h"
 #include "host/term/ncurses_keys.h"
 
@@ -14,16 +15,7 @@ namespace {
 
 using browsetest::Value;
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string run(const std::string& cmd) { return harness::commandOutput(cmd); }
 
 TEST(TerminalSequences, ControlSequencesCursesLeavesUndecoded) {
   using namespace host::term;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dos/tempdir.h"
+#include "harness/command_output.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ const std::filesystem::path kApp =
 // The final screen of a headless session in `dir` typing `keys`.
 std::string session(const std::string& dir, const std::string& keys) {
   std::string cmd = "cd '" + dir + "' && VEXOR5= " + VEXOR_BINARY + " --headless --keys '" + keys + "' --screen 2>&1";
-  std::string out;
-  if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
+  return harness::commandOutput(cmd);
 }
 
 TEST(ExampleApp, MenuEntryScreenListAndReport) {

@@ -4,35 +4,16 @@
 #include <cstdio>
 #include <sstream>
 
+#include "harness/interop.h"
 #include "tutor_fixture.h"
 
 namespace {
 
 using host::Value;
 
-const std::string kScripts = (std::filesystem::path(VEXOR_TEST_DATA).parent_path() / "interop").string();
-
-std::string python() {
-  for (const char* p : {"/usr/bin/python3", "python3"}) {
-    std::string probe = std::string(p) + " -c 'import dbf, dbfread' >/dev/null 2>&1";
-    if (std::system(probe.c_str()) == 0) return p;
-  }
-  return {};
-}
-
-std::vector<std::string> runLines(const std::string& cmd) {
-  std::vector<std::string> out;
-  FILE* f = popen(cmd.c_str(), "r");
-  if (!f) return out;
-  std::string all;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) all.append(buf, n);
-  EXPECT_EQ(pclose(f), 0) << cmd;
-  std::istringstream in(all);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using harness::interopPython;
+using harness::scriptLines;
+const std::string kScripts = harness::interopScripts();
 
 // A record as read_table.py prints it: text trimmed, numbers with their decimals, dates YYYYMMDD, T/F, memo line ends escaped.
 std::string shown(host::Runtime& rt) {
@@ -65,11 +46,11 @@ std::string shown(host::Runtime& rt) {
 class TutorTables : public tutortest::TutorTest {};
 
 TEST_F(TutorTables, ReadAlikeByTheIndependentLibraries) {
-  std::string py = python();
+  std::string py = interopPython();
   if (py.empty()) GTEST_SKIP() << "python3-dbf / python3-dbfread are not installed";
   harness::Session s("", here());
   for (const char* table : {"KVTUTOR", "KVHELP", "CUSTOMER", "PRODUCTS", "ORDERS"}) {
-    std::vector<std::string> theirs = runLines(py + " " + kScripts + "/read_table.py " + tables + "/" + table + ".DBF");
+    std::vector<std::string> theirs = scriptLines(py + " " + kScripts + "/read_table.py " + tables + "/" + table + ".DBF");
     s.rt().call("DBUSEAREA", {Value(true), Value(), Value(tables + "/" + table), Value(), Value(true)});
     std::vector<std::string> ours;
     for (s.rt().call("DBGOTOP"); !s.rt().call("EOF").logical(); s.rt().call("DBSKIP")) ours.push_back(shown(s.rt()));

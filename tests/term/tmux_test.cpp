@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "harness/command_output.h"
 #include "dos/shell.h"
 #include "host/core/runtime.h"
 #include "host/term/install.h"
@@ -79,16 +80,7 @@ const bool kChild = [] {
   return false;
 }();
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string run(const std::string& cmd) { return harness::commandOutput(cmd); }
 
 // The session's own exit may still be removing its files after the server
 // is gone: a file that vanishes under the removal is no failure.
