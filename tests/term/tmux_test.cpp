@@ -98,6 +98,48 @@ std::string slurp(const std::string& path) {
 
 using harness::eventually;
 
+// VEXOR in a pane of a tmux server of its own, started in a scratch
+// directory /tmp/vexor_NAME_tmux.XXXXXX; the server and the directory go
+// with stop() or the end of the test.
+class VexorPane {
+ public:
+  explicit VexorPane(const std::string& name)
+      : tmux_("tmux -u -L vexor_" + name + "_test_" + std::to_string(::getpid()) + " -f /dev/null ") {
+    std::string tmpl = "/tmp/vexor_" + name + "_tmux.XXXXXX";
+    if (::mkdtemp(tmpl.data())) dir_ = tmpl;
+  }
+  ~VexorPane() { stop(); }
+  VexorPane(const VexorPane&) = delete;
+  VexorPane& operator=(const VexorPane&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  // The program in a cols x rows pane; `env` (NAME=value and a blank) comes before TERM.
+  bool start(int cols = 80, int rows = 25, const std::string& env = "") {
+    std::string cmd = tmux_ + "new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+                      dir_ + " \"env -u VEXOR5 " + env + "TERM=screen-256color LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
+    return !dir_.empty() && std::system(cmd.c_str()) == 0;
+  }
+  // The text comes up (or goes away) on the pane within the polling bound; pane() is the last capture.
+  bool shows(const std::string& text) { return eventually([&] { return capture().find(text) != std::string::npos; }); }
+  bool hides(const std::string& text) { return eventually([&] { return capture().find(text) == std::string::npos; }); }
+  const std::string& pane() const { return pane_; }
+  // send-keys with these arguments; any other tmux command.
+  void keys(const std::string& k) { tmux("send-keys " + k); }
+  void tmux(const std::string& cmd) { std::system((tmux_ + cmd).c_str()); }
+  void stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    tmux("kill-server 2>/dev/null");
+    if (!dir_.empty()) removeScratch(dir_);
+  }
+
+ private:
+  const std::string& capture() { return pane_ = run(tmux_ + "capture-pane -p"); }
+
+  std::string tmux_, dir_, pane_;
+  bool stopped_ = false;
+};
+
 TEST(TerminalKeys, EscapePrefixedPairs) {
   struct Case { int ch; int code; };
   const Case chars[] = {{'1', 28}, {'2', -1}, {'0', -9}, {'q', 272}, {'C', 302}, {'-', 0}, {0xE9, 0}};
@@ -193,79 +235,56 @@ TEST(RealTerminal, TmuxRunGivesTheChildTheShellsModesAndTheScreenComesBack) {
 // cut screen, and the system goes on once the window is large enough.
 TEST(RealTerminal, TmuxTooSmallTerminalSaysSoAndGoesOnWhenResized) {
   if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  char tmpl[] = "/tmp/vexor_small_tmux.XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
-  std::string sock = "vexor_small_test_" + std::to_string(::getpid());
-  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
-  std::string start = tmux + "new-session -d -x 60 -y 20 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
-                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  std::string pane;
-  auto shows = [&](const std::string& text) {
-    return eventually([&] { return (pane = run(tmux + "capture-pane -p")).find(text) != std::string::npos; });
-  };
-  bool told = shows("needs a terminal of 80 columns by 25 rows");
-  EXPECT_TRUE(told) << pane;
-  EXPECT_NE(pane.find("this one has 60 columns by 20 rows"), std::string::npos) << pane;
-  std::system((tmux + "resize-window -x 80 -y 25").c_str());
-  bool back = shows("File Alias");
-  EXPECT_TRUE(back) << pane;
-  EXPECT_EQ(pane.find("needs a terminal"), std::string::npos) << pane;
+  VexorPane p("small");
+  ASSERT_TRUE(p.start(60, 20));
+  bool told = p.shows("needs a terminal of 80 columns by 25 rows");
+  EXPECT_TRUE(told) << p.pane();
+  EXPECT_NE(p.pane().find("this one has 60 columns by 20 rows"), std::string::npos) << p.pane();
+  p.tmux("resize-window -x 80 -y 25");
+  bool back = p.shows("File Alias");
+  EXPECT_TRUE(back) << p.pane();
+  EXPECT_EQ(p.pane().find("needs a terminal"), std::string::npos) << p.pane();
   // A mode with more rows than the terminal has is refused, not shown cut.
-  std::system((tmux + "send-keys -l '? SETMODE(43, 80), MAXROW()'").c_str());
-  std::system((tmux + "send-keys Enter").c_str());
-  EXPECT_TRUE(shows(".F.         24")) << pane;
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
-  removeScratch(dir);
+  p.keys("-l '? SETMODE(43, 80), MAXROW()'");
+  p.keys("Enter");
+  EXPECT_TRUE(p.shows(".F.         24")) << p.pane();
 }
 
 // The text editor in a real terminal: typing, a paragraph word-wrapped, cut
 // and paste through the clipboard, Ctrl-W; the file on disk holds it all.
 TEST(RealTerminal, TmuxEditsAndSavesATextFile) {
   if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  char tmpl[] = "/tmp/vexor_memo_tmux.XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
-  std::string sock = "vexor_memo_test_" + std::to_string(::getpid());
-  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
-  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
-                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  auto shows = [&](const std::string& text) {
-    return eventually([&] { return run(tmux + "capture-pane -p").find(text) != std::string::npos; });
-  };
-  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
+  VexorPane p("memo");
+  ASSERT_TRUE(p.start());
   const std::string para =
       "The quick brown fox jumps over the lazy dog and keeps running across the wide green field until night";
-  bool opened = shows(" .");
+  bool opened = p.shows(" .");
   if (opened) {
-    keys("-l '_k_v_edit(\"note.txt\")'");
-    keys("Enter");
-    opened = shows("F1=Help");
+    p.keys("-l '_k_v_edit(\"note.txt\")'");
+    p.keys("Enter");
+    opened = p.shows("F1=Help");
   }
   if (opened) {
-    keys("IC");  // insert mode
-    keys("F7");  // word wrap on
-    EXPECT_TRUE(shows("WW"));
-    keys("-l '" + para + "'");
-    keys("Enter");
-    EXPECT_TRUE(shows("field until night"));
-    keys("F2");
-    keys("-l 'cut me'");
-    keys("F2");
-    keys("F3");
-    EXPECT_TRUE(shows("Line   3"));  // the paragraph took two lines
-    keys("End");
-    keys("Enter");
-    keys("F4");
-    EXPECT_TRUE(shows("Line   4  Col  7"));
-    keys("C-w");
+    p.keys("IC");  // insert mode
+    p.keys("F7");  // word wrap on
+    EXPECT_TRUE(p.shows("WW"));
+    p.keys("-l '" + para + "'");
+    p.keys("Enter");
+    EXPECT_TRUE(p.shows("field until night"));
+    p.keys("F2");
+    p.keys("-l 'cut me'");
+    p.keys("F2");
+    p.keys("F3");
+    EXPECT_TRUE(p.shows("Line   3"));  // the paragraph took two lines
+    p.keys("End");
+    p.keys("Enter");
+    p.keys("F4");
+    EXPECT_TRUE(p.shows("Line   4  Col  7"));
+    p.keys("C-w");
   }
   std::string saved;
-  eventually([&] { return !(saved = slurp(dir + "/note.txt")).empty(); });
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
-  removeScratch(dir);
+  eventually([&] { return !(saved = slurp(p.dir() + "/note.txt")).empty(); });
+  p.stop();
   ASSERT_TRUE(opened);
   // The wrap made a line end inside the paragraph; without it the paragraph is as typed.
   size_t cut = saved.find("\r\n");
@@ -278,47 +297,36 @@ TEST(RealTerminal, TmuxEditsAndSavesATextFile) {
 // the viewer lists it.
 TEST(RealTerminal, TmuxCreatesATableInTheStructureEditor) {
   if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  char tmpl[] = "/tmp/vexor_stru_tmux.XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
-  std::string sock = "vexor_stru_test_" + std::to_string(::getpid());
-  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
-  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
-                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  auto shows = [&](const std::string& text) {
-    return eventually([&] { return run(tmux + "capture-pane -p").find(text) != std::string::npos; });
-  };
-  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
-  bool editing = shows(" .");
+  VexorPane p("stru");
+  ASSERT_TRUE(p.start());
+  bool editing = p.shows(" .");
   if (editing) {
-    keys("-l 'KV_CREATE(\"people\")'");
-    keys("Enter");
-    editing = shows("EDITING STRUCTURE: PEOPLE");
+    p.keys("-l 'KV_CREATE(\"people\")'");
+    p.keys("Enter");
+    editing = p.shows("EDITING STRUCTURE: PEOPLE");
   }
   if (editing) {
-    EXPECT_TRUE(shows("Adding Field Number 1"));
-    keys("-l NAME");
-    keys("Enter");
-    keys("-l C20");
-    keys("Enter");
-    EXPECT_TRUE(shows("Adding Field Number 2"));
-    keys("Escape");
+    EXPECT_TRUE(p.shows("Adding Field Number 1"));
+    p.keys("-l NAME");
+    p.keys("Enter");
+    p.keys("-l C20");
+    p.keys("Enter");
+    EXPECT_TRUE(p.shows("Adding Field Number 2"));
+    p.keys("Escape");
     // A lone Esc reaches the program after the terminal's escape delay; X is not to join it as Alt-X.
-    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("Adding Field") == std::string::npos; }));
-    keys("X");
-    EXPECT_TRUE(shows("Exit and save changes?"));
-    keys("Enter");
-    EXPECT_TRUE(shows(" ."));
-    keys("-l 'KV_DBSTRU()'");
-    keys("Enter");
-    EXPECT_TRUE(shows("DATABASE Structure of file: PEOPLE.dbf"));
-    EXPECT_TRUE(shows("Field Total   21"));
-    keys("Escape");
+    EXPECT_TRUE(p.hides("Adding Field"));
+    p.keys("X");
+    EXPECT_TRUE(p.shows("Exit and save changes?"));
+    p.keys("Enter");
+    EXPECT_TRUE(p.shows(" ."));
+    p.keys("-l 'KV_DBSTRU()'");
+    p.keys("Enter");
+    EXPECT_TRUE(p.shows("DATABASE Structure of file: PEOPLE.dbf"));
+    EXPECT_TRUE(p.shows("Field Total   21"));
+    p.keys("Escape");
   }
-  bool made = eventually([&] { return std::filesystem::exists(dir + "/people.DBF"); });
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
-  removeScratch(dir);
+  bool made = eventually([&] { return std::filesystem::exists(p.dir() + "/people.DBF"); });
+  p.stop();
   ASSERT_TRUE(editing);
   EXPECT_TRUE(made);
 }
@@ -328,38 +336,27 @@ TEST(RealTerminal, TmuxShowsTheTutorAndAHelpText) {
   if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   std::filesystem::path shipped = std::filesystem::path(VEXOR_BINARY).parent_path() / "share/vexor/tutor";
   if (!std::filesystem::exists(shipped / "KVTUTOR.DBF")) GTEST_SKIP() << "the tutor tables are not built";
-  char tmpl[] = "/tmp/vexor_tutor_tmux.XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
-  std::filesystem::copy(shipped, dir + "/tables");
-  std::string sock = "vexor_tutor_test_" + std::to_string(::getpid());
-  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
-  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 VEXOR=" + dir +
-                      "/tables TERM=screen-256color LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  auto shows = [&](const std::string& text) {
-    return eventually([&] { return run(tmux + "capture-pane -p").find(text) != std::string::npos; });
-  };
-  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
-  bool opened = shows(" .");
+  VexorPane p("tutor");
+  std::filesystem::copy(shipped, p.dir() + "/tables");
+  ASSERT_TRUE(p.start(80, 25, "VEXOR=" + p.dir() + "/tables "));
+  bool opened = p.shows(" .");
   if (opened) {
-    keys("-l TUTOR");
-    keys("Enter");
-    opened = shows("The VEXOR Tutor");
+    p.keys("-l TUTOR");
+    p.keys("Enter");
+    opened = p.shows("The VEXOR Tutor");
   }
   if (opened) {
-    EXPECT_TRUE(shows("Welcome to the VEXOR Tutor."));
-    EXPECT_TRUE(shows("Page 1"));
-    keys("Down");
-    EXPECT_TRUE(shows("Page 2"));
-    keys("Escape");
-    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("The VEXOR Tutor") == std::string::npos; }));
-    keys("-l 'HELP SEEK'");
-    keys("Enter");
-    EXPECT_TRUE(shows("SEEK <expKey>"));
+    EXPECT_TRUE(p.shows("Welcome to the VEXOR Tutor."));
+    EXPECT_TRUE(p.shows("Page 1"));
+    p.keys("Down");
+    EXPECT_TRUE(p.shows("Page 2"));
+    p.keys("Escape");
+    EXPECT_TRUE(p.hides("The VEXOR Tutor"));
+    p.keys("-l 'HELP SEEK'");
+    p.keys("Enter");
+    EXPECT_TRUE(p.shows("SEEK <expKey>"));
   }
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
-  removeScratch(dir);
+  p.stop();
   ASSERT_TRUE(opened);
 }
 
@@ -370,44 +367,33 @@ namespace {
 // The colour grid and the INKEY tester of the dot prompt in a real terminal.
 TEST(RealTerminal, TmuxPicksAColourAndShowsKeyCodes) {
   if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  char tmpl[] = "/tmp/vexor_color_tmux.XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
-  std::string sock = "vexor_color_test_" + std::to_string(::getpid());
-  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
-  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
-                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  auto shows = [&](const std::string& text) {
-    return eventually([&] { return run(tmux + "capture-pane -p").find(text) != std::string::npos; });
-  };
-  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
-  bool ready = shows(" .");
+  VexorPane p("color");
+  ASSERT_TRUE(p.start());
+  bool ready = p.shows(" .");
   if (ready) {
-    keys("-l COLOR");
-    keys("Enter");
-    ready = shows("Select Color Below");
+    p.keys("-l COLOR");
+    p.keys("Enter");
+    ready = p.shows("Select Color Below");
   }
   if (ready) {
-    EXPECT_TRUE(shows("PgUp PgDn   ENTER = Select   ESCape = ABORT"));
-    EXPECT_TRUE(shows("<*▒░-"));
-    keys("Down");
-    keys("Right");
-    keys("Right");
-    keys("Enter");
-    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("Select Color Below") == std::string::npos; }));
-    EXPECT_TRUE(shows("\nB/G"));
-    keys("-l INKEY");
-    keys("Enter");
-    EXPECT_TRUE(shows("Values, ESCape to exit"));
-    keys("a");
-    EXPECT_TRUE(shows("INKEY() Value   :   97"));
-    keys("Escape");
-    EXPECT_TRUE(shows("INKEY() Value   :   27"));
-    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("Values, ESCape") == std::string::npos; }));
+    EXPECT_TRUE(p.shows("PgUp PgDn   ENTER = Select   ESCape = ABORT"));
+    EXPECT_TRUE(p.shows("<*▒░-"));
+    p.keys("Down");
+    p.keys("Right");
+    p.keys("Right");
+    p.keys("Enter");
+    EXPECT_TRUE(p.hides("Select Color Below"));
+    EXPECT_TRUE(p.shows("\nB/G"));
+    p.keys("-l INKEY");
+    p.keys("Enter");
+    EXPECT_TRUE(p.shows("Values, ESCape to exit"));
+    p.keys("a");
+    EXPECT_TRUE(p.shows("INKEY() Value   :   97"));
+    p.keys("Escape");
+    EXPECT_TRUE(p.shows("INKEY() Value   :   27"));
+    EXPECT_TRUE(p.hides("Values, ESCape"));
   }
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
-  removeScratch(dir);
+  p.stop();
   ASSERT_TRUE(ready);
 }
 
@@ -415,48 +401,35 @@ TEST(RealTerminal, TmuxPicksAColourAndShowsKeyCodes) {
 // the chooser with the live preview of the highlighted memo, Esc out.
 TEST(RealTerminal, TmuxShowsTheMemoToolWithItsPreview) {
   if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  char tmpl[] = "/tmp/vexor_memoimp_tmux.XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
-  std::string make = "cd " + dir + " && " + VEXOR_BINARY +
+  VexorPane p("memoimp");
+  std::string make = "cd " + p.dir() + " && " + VEXOR_BINARY +
                      " --eval 'DBCREATE(\"NOTES\", {{\"NAME\",\"C\",12,0},{\"BODY\",\"M\",10,0}})' "
                      "'DBUSEAREA(.F.,,\"NOTES\")' 'DBAPPEND()' 'FIELDPUT(1, \"first\")' "
                      "'FIELDPUT(2, \"a memo to preview\")' >/dev/null";
   ASSERT_EQ(std::system(make.c_str()), 0);
-  std::string sock = "vexor_memoimp_test_" + std::to_string(::getpid());
-  std::string tmux = "tmux -u -L " + sock + " -f /dev/null ";
-  std::string start = tmux + "new-session -d -x 80 -y 25 -c " + dir + " \"env -u VEXOR5 TERM=screen-256color " +
-                      "LC_ALL=C.UTF-8 " + VEXOR_BINARY + "\"";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  std::string pane;
-  auto shows = [&](const std::string& text) {
-    return eventually([&] { return (pane = run(tmux + "capture-pane -p")).find(text) != std::string::npos; });
-  };
-  auto keys = [&](const std::string& k) { std::system((tmux + "send-keys " + k).c_str()); };
-  bool shown = shows(" .");
+  ASSERT_TRUE(p.start());
+  bool shown = p.shows(" .");
   if (shown) {
-    keys("-l 'USE notes'");
-    keys("Enter");
-    keys("-l 'KV_MEMOIMP()'");
-    keys("Enter");
-    shown = shows("a MEMO field, then");
+    p.keys("-l 'USE notes'");
+    p.keys("Enter");
+    p.keys("-l 'KV_MEMOIMP()'");
+    p.keys("Enter");
+    shown = p.shows("a MEMO field, then");
   }
   if (shown) {
-    keys("Down");
-    keys("Enter");
-    EXPECT_TRUE(shows("a REFERENCE field, then"));
-    keys("Enter");
-    shown = shows("SELECT MEMO BELOW");
-    EXPECT_TRUE(shows("Current MEMO Contents")) << pane;
-    EXPECT_NE(pane.find("│a memo to preview"), std::string::npos) << pane;  // the preview window's text
-    EXPECT_NE(pane.find("E = Export to file,    I = Import from file,    M = Edit Memo"), std::string::npos);
-    keys("Escape");
-    EXPECT_TRUE(eventually([&] { return run(tmux + "capture-pane -p").find("SELECT MEMO BELOW") == std::string::npos; }));
+    p.keys("Down");
+    p.keys("Enter");
+    EXPECT_TRUE(p.shows("a REFERENCE field, then"));
+    p.keys("Enter");
+    shown = p.shows("SELECT MEMO BELOW");
+    EXPECT_TRUE(p.shows("Current MEMO Contents")) << p.pane();
+    EXPECT_NE(p.pane().find("│a memo to preview"), std::string::npos) << p.pane();  // the preview window's text
+    EXPECT_NE(p.pane().find("E = Export to file,    I = Import from file,    M = Edit Memo"), std::string::npos);
+    p.keys("Escape");
+    EXPECT_TRUE(p.hides("SELECT MEMO BELOW"));
   }
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
-  std::error_code gone;
-  std::filesystem::remove_all(dir, gone);
-  ASSERT_TRUE(shown) << pane;
+  p.stop();
+  ASSERT_TRUE(shown) << p.pane();
 }
 
 }  // namespace
