@@ -88,4 +88,14 @@ host::Value callIf(host::Runtime& rt, std::string_view name, std::vector<host::V
   return rt.call(name, std::move(args));
 }
 
+std::string shownValue(host::Runtime& rt, const host::Value& v) {
+  switch (v.typeLetter()) {
+    case 'C': case 'M': return v.str();
+    case 'N': return rt.call("STR", {v}).str();
+    case 'D': return rt.call("DTOC", {v}).str();
+    case 'L': return v.logical() ? "T" : "F";
+    default: return {};
+  }
+}
+
 }  // namespace vexor

@@ -48,6 +48,9 @@ bool startsWith(std::string_view s, std::string_view prefix);
 // Case-insensitive prefix test.
 bool startsWithCi(std::string_view s, std::string_view prefix);
 
+// A value as the lists show it: the text itself, STR(), DTOC(), T or F; "" for other types.
+std::string shownValue(host::Runtime& rt, const host::Value& v);
+
 // A routine of the system that is known by name to the runtime.
 bool known(host::Runtime& rt, std::string_view name);
 // Calls a routine by name when it is registered; NIL (and nothing done) when

@@ -80,16 +80,7 @@ struct Chooser {
     return last;
   }
 
-  std::string text(const std::string& expr) {
-    Value v = rt.eval(expr);
-    switch (v.typeLetter()) {
-      case 'C': case 'M': return v.str();
-      case 'N': return rt.call("STR", {v}).str();
-      case 'D': return rt.call("DTOC", {v}).str();
-      case 'L': return v.logical() ? "T" : "F";
-      default: return {};
-    }
-  }
+  std::string text(const std::string& expr) { return shownValue(rt, rt.eval(expr)); }
 
   void writeRow(int row) {
     colour(dataclr);

@@ -135,7 +135,7 @@ void editField(Browser& b) {
   menuBar(b);
   if (key != kEsc) {
     Value now = rt.eval(b.fld);
-    bool changed = now.typeLetter() != old.typeLetter() || wb::shownValue(rt, now) != wb::shownValue(rt, old);
+    bool changed = now.typeLetter() != old.typeLetter() || shownValue(rt, now) != shownValue(rt, old);
     if (keyField(rt, b.fld) && changed) b.paint = true;
     if (b.fieldMove > 0) keyboard(rt, "2$");
     else if (b.fieldMove < 0) keyboard(rt, "8$");

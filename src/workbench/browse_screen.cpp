@@ -217,7 +217,7 @@ std::string cellText(Browser& b, int field) {
   if (size_t(field) <= b.types.size() && b.types[size_t(field - 1)] == 'M') return "memo";
   Value v = wb::fieldValue(rt, field);
   if (v.isMemo()) return "memo";
-  std::string s = wb::shownValue(rt, v);
+  std::string s = shownValue(rt, v);
   return s.substr(0, kCellWidth);
 }
 
@@ -300,7 +300,7 @@ void highlight(Browser& b) {
   b.ftype = f > 0 ? v.typeLetter() : ' ';
   if (f > 0 && v.isMemo()) b.fldx = v.str().substr(0, 58);
   else if (f > 0 && v.isChar()) b.fldx = v.str().substr(0, 58);
-  else b.fldx = f > 0 ? wb::shownValue(rt, v) : std::string();
+  else b.fldx = f > 0 ? shownValue(rt, v) : std::string();
   b.fldc = f > 0 ? cellText(b, f) : std::string();
   if (b.fld.empty() || alltrim(b.fldc).empty()) b.fldc = std::string(kCellWidth, ' ');
   b.fldc = fit(b.fldc, kCellWidth);

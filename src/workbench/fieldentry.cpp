@@ -138,14 +138,4 @@ void HotKeys::releaseAll() {
   saved_.clear();
 }
 
-std::string shownValue(host::Runtime& rt, const Value& v) {
-  switch (v.typeLetter()) {
-    case 'C': case 'M': return v.str();
-    case 'N': return rt.call("STR", {v}).str();
-    case 'D': return rt.call("DTOC", {v}).str();
-    case 'L': return v.logical() ? "T" : "F";
-    default: return {};
-  }
-}
-
 }  // namespace vexor::wb

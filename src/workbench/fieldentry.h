@@ -42,8 +42,4 @@ class HotKeys {
   std::vector<std::pair<int, host::Value>> saved_;
 };
 
-// The value's text as a cell of the browser or a line of the virtual record:
-// numbers through STR(), dates DTOC(), logicals as the platform shows them.
-std::string shownValue(host::Runtime& rt, const host::Value& v);
-
 }  // namespace vexor::wb
