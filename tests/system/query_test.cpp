@@ -54,17 +54,6 @@ class Query : public ::testing::Test {
     for (eval("DBGOTOP()"); !eval("EOF()").logical(); eval("DBSKIP()")) out.push_back(int(eval("RECNO()").num()));
     return out;
   }
-  // Routines of tools not in every tree yet: a plain append and a plain blanking.
-  void standIns() {
-    auto& r = s->rt().routines();
-    if (!r.findRegistered("KV_ADDREC"))
-      r.add("KV_ADDREC", [](host::Runtime& rt, host::Args&) { rt.call("DBAPPEND"); return Value(!rt.call("NETERR").logical()); });
-    if (!r.findRegistered("KV_BLANK"))
-      r.add("KV_BLANK", [](host::Runtime& rt, host::Args&) {
-        for (int i = 1; i <= 3; ++i) rt.call("FIELDPUT", {Value(i), Value("")});
-        return Value(true);
-      });
-  }
   bool screenHas(const std::string& text) { return s->screen().find(text) != std::string::npos; }
 
   dostest::TempDir tmp;
@@ -141,7 +130,6 @@ TEST_F(Query, SavedQueriesAreUsedAgainAndRemovedSlotsReused) {
   ::unsetenv("VEXOR");
   people();
   session(std::string("USE people{Enter}QUERY q{Enter}{Wait}") + kBuild + "S{Wait}");
-  standIns();
   s->run();
   eval("DBCLOSEALL()");
   EXPECT_EQ(eval("DBUSEAREA(.T., NIL, 'KVQUERY'), TRIM(DBF_NAME) + '|' + TRIM(DESC) + '|' + TRIM(QUERY)").str(),
@@ -155,7 +143,6 @@ TEST_F(Query, SavedQueriesAreUsedAgainAndRemovedSlotsReused) {
 
   // Removing blanks the record; the next save takes that record again.
   session(std::string("USE people{Enter}QUERY q{Enter}{Wait}R{Wait}{Enter}{Wait}") + kBuild + "S{Wait}{Enter}X{Wait}");
-  standIns();
   s->run();
   eval("DBCLOSEALL()");
   EXPECT_EQ(eval("DBUSEAREA(.T., NIL, 'KVQUERY'), LASTREC()").num(), 1);
