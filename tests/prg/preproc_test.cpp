@@ -130,6 +130,8 @@ TEST(Directives, StandardCommandsBecomeCalls) {
       {"SUM a, b TO s1, s2", "s1 := s2 := 0|DBEVAL({|| s1 := s1 + a , s2 := s2 + b}, , , , , .F.)"},
       {"INDEX ON UPPER(name) TO names UNIQUE", "DBCREATEINDEX(\"names\", \"UPPER(name)\", {|| UPPER(name) }, IIF(.T., .T., NIL))"},
       {"SET EXACT ON", "SET(1, \"ON\")"},
+      {"SET INSERT ON", "SET(29, \"ON\")"},
+      {"SET EXIT OFF", "SET(30, \"OFF\")"},
       {"SET EPOCH TO 1960", "SET(5, 1960)"},
       {"LIST RECORD 5", "__DBLIST(.F., { }, .T., , , , 5, .F., .F., )"},
       {"LIST name, age OFF TO FILE 'x.txt'", "__DBLIST(.T., { {|| name }, {|| age } }, .T., , , , , .F., .F., 'x.txt')"},
