@@ -43,6 +43,7 @@ TEST(Source, CommentsContinuationsAndLineNumbers) {
       {"#define PAIR a; b\n", "1:#define PAIR a; b"},
       // TEXT bodies come through as written, blank and star lines included.
       {"TEXT\n  * kept && too\n\nendtext\nz\n", "1:TEXT|2=  * kept && too|3=|4:ENDTEXT|5:z"},
+      {"text to file out.txt\n* kept\nENDTEXT\ntext := 1\n* dropped\n", "1:text to file out.txt|2=* kept|3:ENDTEXT|4:text := 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(lines(c.src), c.want) << c.src;
 }

@@ -170,6 +170,37 @@ TEST(ProgramCommands, EveryFamilyOfCommands) {
   }
 }
 
+TEST(ProgramCommands, TextToPrinterAndFileLeaveTheUsersSettingsAsTheyWere) {
+  unsetenv("VEXOR5");
+  const Case cases[] = {
+      // TO FILE writes through the alternate file; the user's own goes on being written after.
+      {"SET ALTERNATE TO keep.txt\nSET ALTERNATE ON\n?? 'a'\nTEXT TO FILE out.txt\nline one\n  two\nENDTEXT\n?? 'b'\n"
+       "SET ALTERNATE TO\nRETURN MEMOREAD('out.txt') + '|' + MEMOREAD('keep.txt') + IIF(SET(_SET_ALTERNATE), '|on', '|off')",
+       "\r\nline one\r\n  two|ab|on"},
+      {"LOCAL f := 'loc'\ntext to file (f)\nx\nendtext\nRETURN MEMOREAD('loc.txt') + IIF(SET(_SET_ALTERNATE), '|on', '|off')",
+       "\r\nx|off"},
+      {"TEXT TO FILE 'quoted.txt'\nq\nENDTEXT\nRETURN MEMOREAD('quoted.txt')", "\r\nq"},
+      // TO PRINTER echoes to the printer; PRINTER is as it was before.
+      {"SET PRINTER TO p.prn\nTEXT TO PRINTER\nprinted\nENDTEXT\n? 'screen only'\nSET PRINTER TO\n"
+       "RETURN MEMOREAD('p.prn') + IIF(SET(_SET_PRINTER), '|on', '|off')",
+       "\r\nprinted|off"},
+      {"SET PRINTER TO p.prn\nSET PRINTER ON\nTEXT TO PRINT TO FILE both.txt\nb\nENDTEXT\n?? '!'\nSET PRINTER TO\n"
+       "RETURN MEMOREAD('p.prn') + '|' + MEMOREAD('both.txt') + IIF(SET(_SET_PRINTER), '|on', '|off')",
+       "\r\nb!|\r\nb|on"},
+      // An error inside the block leaves PRINTER off again.
+      {"ERRORBLOCK({|e| BREAK(e)})\nBEGIN SEQUENCE\nTEXT TO PRINTER TO FILE (nosuch)\nx\nENDTEXT\nRECOVER\nEND\n"
+       "RETURN IIF(SET(_SET_PRINTER), 'on', 'off')",
+       "off"},
+      // TEXT as a variable is no block.
+      {"text := 'var'\nRETURN text", "var"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(runCase(c), c.want);
+  }
+  EXPECT_NE(runCase({"TEXT TO SCREEN\nx\nENDTEXT\nRETURN 1", ""}).find("TEXT takes TO PRINTER"), std::string::npos);
+}
+
 TEST(ProgramCommands, ReportAndLabelFormsTakeTheirClausesFromLocals) {
   unsetenv("VEXOR5");
   reporttest::FrmBuilder frm;

@@ -105,7 +105,7 @@ Classified Compiler::classify(const std::string& text) {
   }
   if (w == "BREAK") return set(Kw::Break, 1);
   if (w == "SET" && isKeyword(w2, "PROCEDURE") && t.size() > 2 && upperWord(t[2]) == "TO") return set(Kw::SetProc, 3);
-  if (w == "TEXT" && endsAfterWord) return set(Kw::Text, 1);
+  if (w == "TEXT" && (endsAfterWord || w2 == "TO")) return set(Kw::Text, 1);
   if (w == "ENDTEXT") return set(Kw::EndText, 1);
   return c;
 }
@@ -218,7 +218,7 @@ StmtPtr Compiler::statement(const SourceLine& l, const Classified& c) {
     case Kw::While: return whileStmt(l, c);
     case Kw::For: return forStmt(l, c);
     case Kw::Begin: return sequenceStmt(l, c);
-    case Kw::Text: return textStmt(l);
+    case Kw::Text: return textStmt(l, c);
     case Kw::Parameters: case Kw::Private: case Kw::Public: case Kw::Local: case Kw::Static:
     case Kw::Memvar: case Kw::Field: case Kw::Ignore:
       return declaration(l, c);
@@ -317,8 +317,29 @@ StmtPtr Compiler::sequenceStmt(const SourceLine& l, const Classified& c) {
   return s;
 }
 
-StmtPtr Compiler::textStmt(const SourceLine& l) {
+StmtPtr Compiler::textStmt(const SourceLine& l, const Classified& c) {
   auto s = std::make_unique<TextStmt>(l.line);
+  std::string_view rest = std::string_view(l.text).substr(c.rest);
+  Tokens t = tokenize(rest);
+  for (size_t i = 0; t[i].kind != Tok::End;) {
+    bool to = t[i].kind == Tok::Ident && t[i].text == "TO";
+    std::string what = to ? upperWord(t[i + 1]) : std::string();
+    if (isKeyword(what, "PRINTER")) {
+      s->toPrinter = true;
+      i += 2;
+    } else if (what == "FILE" && t[i + 2].kind != Tok::End) {
+      size_t next = findWord(t, "TO", i + 2);
+      size_t end = next < t.size() ? t[next].pos : rest.size();
+      std::string_view name = trimView(rest.substr(t[i + 2].pos, end - t[i + 2].pos));
+      if (name.starts_with('(') || name.starts_with('&') || name.starts_with('"') || name.starts_with('\''))
+        s->fileExpr = expr(name, l.line, "file name");
+      else
+        s->file = std::string(name);
+      i = next < t.size() ? next : t.size() - 1;
+    } else {
+      fault(l.line, "TEXT takes TO PRINTER and TO FILE <file>");
+    }
+  }
   while (at_ < lines_.size() && lines_[at_].verbatim) s->lines.push_back(lines_[at_++].text);
   if (at_ >= lines_.size()) fault(l.line, "TEXT is not closed");
   ++at_;  // ENDTEXT

@@ -53,7 +53,7 @@ class Compiler {
   StmtPtr whileStmt(const SourceLine& l, const Classified& c);
   StmtPtr forStmt(const SourceLine& l, const Classified& c);
   StmtPtr sequenceStmt(const SourceLine& l, const Classified& c);
-  StmtPtr textStmt(const SourceLine& l);
+  StmtPtr textStmt(const SourceLine& l, const Classified& c);
   Kw peek() const;
 
   // compile_decl.cpp: PRIVATE, PUBLIC, PARAMETERS, LOCAL, STATIC, MEMVAR, FIELD.

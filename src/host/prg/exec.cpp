@@ -1,11 +1,13 @@
 // Executing statements: control flow, sequences, loops, TEXT, DO and SET PROCEDURE.
 #include <algorithm>
+#include <optional>
 
 #include "host/core/memvar.h"
 #include "host/expr/ops.h"
 #include "host/prg/state.h"
 #include "host/prg/stmts.h"
 #include "host/prg/words.h"
+#include "host/rdd/dblist.h"
 
 namespace host::prg {
 
@@ -56,6 +58,15 @@ Flow ExprStmt::exec(Runtime& rt, Activation&) const {
 }
 
 Flow TextStmt::exec(Runtime& rt, Activation&) const {
+  // The user's own settings come back when the block ends, also on an error.
+  std::optional<rdd::ListOutput> printer, alternate;
+  if (toPrinter) printer.emplace(rt, true, std::string());
+  std::string f = file;
+  if (fileExpr) {
+    Value v = fileExpr->eval(rt);
+    f = v.isChar() ? v.str() : std::string();
+  }
+  if (!f.empty()) alternate.emplace(rt, false, f);
   for (const auto& l : lines) rt.call("QOUT", {Value(l)});
   return Flow::Next;
 }

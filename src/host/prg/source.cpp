@@ -20,6 +20,13 @@ bool startsWithWord(std::string_view s, std::string_view word) {
   return s.size() == word.size() || !(std::isalnum(static_cast<unsigned char>(s[word.size()])) || s[word.size()] == '_');
 }
 
+// TEXT, alone or with its TO clauses (TEXT := 1 is an assignment).
+bool opensText(std::string_view s) {
+  if (!startsWithWord(s, "TEXT")) return false;
+  std::string_view rest = trim(s.substr(4));
+  return rest.empty() || startsWithWord(rest, "TO");
+}
+
 // The code of one physical line with its comments removed; `inBlock` carries
 // an open "/*" from line to line.
 std::string stripComments(std::string_view line, bool& inBlock) {
@@ -141,7 +148,7 @@ std::vector<SourceLine> splitSource(std::string_view text) {
     out.back().text += std::string(trim(t));
     continuing = more;
     if (!continuing) splitStatements(out);
-    if (!continuing && !out.empty() && out.back().text.size() == 4 && startsWithWord(out.back().text, "TEXT")) inText = true;
+    if (!continuing && !out.empty() && opensText(out.back().text)) inText = true;
   }
   return out;
 }

@@ -15,10 +15,14 @@ struct ExprStmt : Stmt {
   Flow exec(Runtime& rt, Activation& a) const override;
 };
 
-// The lines of TEXT ... ENDTEXT, shown as they stand.
+// The lines of TEXT ... ENDTEXT, shown as they stand; TO PRINTER and TO FILE
+// echo them as PRINTER and ALTERNATE would, for the block only.
 struct TextStmt : Stmt {
   using Stmt::Stmt;
   std::vector<std::string> lines;
+  bool toPrinter = false;
+  std::string file;
+  ExprPtr fileExpr;  // TO FILE (expr), a quoted name or &macro
   Flow exec(Runtime& rt, Activation& a) const override;
 };
 
