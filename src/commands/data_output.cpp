@@ -117,7 +117,7 @@ void modifyCommand(host::Runtime& rt) {
   words = blank == std::string::npos ? std::string() : alltrim(words.substr(blank));
   std::string file = words.substr(0, words.find(' '));
   if (file.empty()) return;
-  if (file.find('.') == std::string::npos) file += ".PRG";
+  if (file.find('.') == std::string::npos) file += ".prg";
   rt.call("SET", {host::Value(32), host::Value(false)});
   host::Value text = rt.call("MEMOREAD", {host::Value(file)});
   setMv(rt, "_K_V_MEMO", text.isChar() ? text : host::Value(""));

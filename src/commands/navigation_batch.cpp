@@ -18,7 +18,7 @@ void batchStart(host::Runtime& rt) {
     setSyner(rt, true);
     return;
   }
-  std::string name = base + ".KVB";
+  std::string name = base + ".kvb";
   std::string path = inCurrentDirectory(rt, name) ? name : mvStr(rt, "_K_V_ENVIR") + name;
   host::Value handle = rt.call("FOPEN", {host::Value(path), host::Value(0)});
   double h = handle.isNum() ? handle.num() : -1;

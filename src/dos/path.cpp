@@ -152,7 +152,34 @@ std::string withDefaultExtension(std::string_view dosName, std::string_view ext)
   size_t sep = n.find_last_of("/\\:");
   size_t dot = n.find_last_of('.');
   if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) return n;
-  return n + std::string(ext);
+  // Added in lower case: Linux tools look for "*.dbf", and lookups ignore case anyway.
+  for (char c : ext) n += char(std::tolower((unsigned char)c));
+  return n;
+}
+
+std::string withSiblingExtension(std::string_view name, std::string_view ext) {
+  std::string n(name);
+  size_t sep = n.find_last_of("/\\:");
+  size_t dot = n.find_last_of('.');
+  bool upperCase = false;
+  if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) {
+    std::string_view own = std::string_view(n).substr(dot + 1);
+    upperCase = std::any_of(own.begin(), own.end(), [](unsigned char c) { return std::isupper(c); }) &&
+                std::none_of(own.begin(), own.end(), [](unsigned char c) { return std::islower(c); });
+    n.resize(dot);
+  }
+  for (char c : ext) n += char(upperCase ? std::toupper((unsigned char)c) : std::tolower((unsigned char)c));
+  return n;
+}
+
+std::string besideFile(const std::string& hostFile, std::string_view ext) {
+  std::string want = withSiblingExtension(hostFile, ext);
+  struct stat st {};
+  if (lstat(want.c_str(), &st) == 0) return want;
+  size_t cut = want.rfind('/');
+  std::string dir = cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : want.substr(0, cut);
+  std::string match = findIgnoringCase(dir, std::string_view(want).substr(cut == std::string::npos ? 0 : cut + 1));
+  return match.empty() ? want : join(dir, match);
 }
 
 bool hasDirectory(std::string_view n) {

@@ -50,9 +50,16 @@ std::string createPath(host::Runtime& rt, std::string_view dosName);
 bool hasDirectory(std::string_view dosName);
 // The name with SET DEFAULT put in front when it has no directory of its own.
 std::string withDefault(host::Runtime& rt, std::string_view dosName);
-// The name, trailing blanks cut, with `ext` (".DBF") added when it has no
-// extension of its own; the name keeps the case it was given.
+// The name, trailing blanks cut, with `ext` (".DBF") added in lower case
+// when it has no extension of its own; the name and an extension it carries
+// keep the case they were given.
 std::string withDefaultExtension(std::string_view dosName, std::string_view ext);
+// The name with its extension replaced by `ext` (".DBT"), upper case when the
+// name's own extension is, else lower case: X.DBF gives X.DBT, x.dbf x.dbt.
+std::string withSiblingExtension(std::string_view name, std::string_view ext);
+// The host file beside hostFile with the same stem and extension `ext`: one
+// that exists whatever its case, else as withSiblingExtension spells it.
+std::string besideFile(const std::string& hostFile, std::string_view ext);
 // The SET PATH list, split at ";" and ",", blanks trimmed, empty entries dropped.
 std::vector<std::string> searchPath(host::Runtime& rt);
 

@@ -90,7 +90,7 @@ void ringAfterKey(host::Value& ring, int key) {
 }
 
 bool loadHistory(host::Runtime& rt, const std::string& base, host::Value& ring) {
-  std::string file = base + ".MEM";
+  std::string file = host::lib::memFileName(base);
   if (dos::findFile(rt, file).empty()) return false;
   try {
     host::lib::restoreMemory(rt, file, true);
@@ -123,7 +123,7 @@ void saveHistory(host::Runtime& rt, const std::string& base, const host::Value& 
     std::string line = ringLine(ring, slot);
     if (!line.empty() && !startsWithCi(line, "QUIT")) batch += line + "\r\n";
   }
-  dos::File f = dos::File::create(dos::createPath(rt, base + ".KVB"));
+  dos::File f = dos::File::create(dos::createPath(rt, base + ".kvb"));
   if (f.isOpen()) f.writeAt(0, batch.data(), batch.size());
   f.close();
   host::lib::saveMemory(rt, base, "_K_V__*", true);

@@ -28,7 +28,7 @@ bool chooseDirectory(host::Runtime& rt, std::string& name, bool report, bool noS
   if (name.find('.') != std::string::npos && !containsPrg(name)) return true;
   if (opens(rt, name)) return true;
   if (!containsPrg(name)) {
-    name = rtrim(name) + ".PRG";
+    name = rtrim(name) + ".prg";
     if (opens(rt, name)) return true;
   }
   if (report) {

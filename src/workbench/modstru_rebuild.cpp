@@ -154,14 +154,6 @@ bool appendBack(host::Runtime& rt) {
   return !escaped(rt);
 }
 
-// The memo file that goes with a table file: the same stem, the extension in the same case.
-std::string memoBeside(const std::string& dbf) {
-  std::filesystem::path p(dbf);
-  std::string ext = p.extension().string();
-  bool lower = !ext.empty() && ext[1] >= 'a' && ext[1] <= 'z';
-  return p.replace_extension(lower ? ".dbt" : ".DBT").string();
-}
-
 void eraseWork(const std::string& dbf, const std::string& dbt) {
   if (!dbf.empty()) dos::eraseFile(dbf);
   if (!dbt.empty()) dos::eraseFile(dbt);
@@ -172,7 +164,7 @@ void eraseWork(const std::string& dbf, const std::string& dbt) {
 // kill between them never leaves the old table with the new memo file: the next open finishes.
 bool install(const TableFiles& t, const std::string& dbf, const std::string& dbt) {
   dos::Moves moves;
-  if (!dbt.empty()) moves.emplace_back(dbt, t.dbt.empty() ? memoBeside(t.dbf) : t.dbt);
+  if (!dbt.empty()) moves.emplace_back(dbt, t.dbt.empty() ? dos::besideFile(t.dbf, ".DBT") : t.dbt);
   moves.emplace_back(dbf, t.dbf);
   if (moves.size() > 1 && dos::noteMoves(t.dbf, moves) != 0) return false;
   if (dos::makeMoves(t.dbf, moves) != 0) return false;

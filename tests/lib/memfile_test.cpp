@@ -79,7 +79,7 @@ TEST_F(MemFiles, SaveWritesThePlatformsLayout) {
                      header("WIDTH", 0xCE, 8, 2) + dbl(12.25) +
                      header("WHEN", 0xC4, 1, 0) + dbl(2451545) +
                      header("OK", 0xCC, 1, 0) + std::string(1, '\1') + "\x1A";
-  EXPECT_EQ(read(path("layout.MEM")), want);
+  EXPECT_EQ(read(path("layout.mem")), want);
 }
 
 TEST_F(MemFiles, RoundTripKeepsEveryValue) {
@@ -120,11 +120,11 @@ TEST_F(MemFiles, SkeletonsChooseWhatIsSaved) {
   call("__MSAVE", {path("like"), "_k_v*", true});
   call("__MSAVE", {path("except"), "_k_v*", false});
   std::vector<host::lib::MemEntry> got;
-  ASSERT_TRUE(host::lib::decodeMemFile(read(path("like.MEM")), got));
+  ASSERT_TRUE(host::lib::decodeMemFile(read(path("like.mem")), got));
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].name, "_K_V_ONE");
   EXPECT_EQ(got[1].name, "_K_V_TWO");
-  ASSERT_TRUE(host::lib::decodeMemFile(read(path("except.MEM")), got));
+  ASSERT_TRUE(host::lib::decodeMemFile(read(path("except.mem")), got));
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].name, "OTHER");
 }
@@ -194,13 +194,13 @@ TEST_F(MemFiles, MissingAndUnwritableFiles) {
 TEST_F(MemFiles, AFailedSaveLeavesTheOldFile) {
   mv().declarePublic("x") = Value(1);
   host::lib::saveMemory(rt, path("keep"), "", true);
-  std::string before = read(path("keep.MEM"));
+  std::string before = read(path("keep.mem"));
   mv().find("x")->operator=(Value(2));
   // A read-only file is refused, not replaced.
-  fs::permissions(path("keep.MEM"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(path("keep.mem"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(fileErrorOf([&] { host::lib::saveMemory(rt, path("keep"), "", true); }), host::EG_CREATE);
-  EXPECT_EQ(read(path("keep.MEM")), before);
-  EXPECT_EQ(fs::status(path("keep.MEM")).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(read(path("keep.mem")), before);
+  EXPECT_EQ(fs::status(path("keep.mem")).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 TEST_F(MemFiles, ReleaseHelpers) {
@@ -214,9 +214,9 @@ TEST_F(MemFiles, ReleaseHelpers) {
   EXPECT_EQ(mv().find("ab1"), nullptr);
   call("__MRELEASE", {"*", true});
   EXPECT_EQ(mv().find("ab2"), nullptr);
-  EXPECT_EQ(host::lib::memFileName("x"), "x.MEM");
+  EXPECT_EQ(host::lib::memFileName("x"), "x.mem");
   EXPECT_EQ(host::lib::memFileName("x.dat"), "x.dat");
-  EXPECT_EQ(host::lib::memFileName("a.b\\x"), "a.b\\x.MEM");
+  EXPECT_EQ(host::lib::memFileName("a.b\\x"), "a.b\\x.mem");
 }
 
 }  // namespace

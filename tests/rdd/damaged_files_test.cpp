@@ -31,12 +31,12 @@ TEST_F(DamagedFiles, HeaderWithoutRoomForItsTerminatorIsKeptWhenRewritten) {
     }
   }
   // Drop the 0x0D byte and say the header is one byte shorter, as some writers leave it.
-  std::string good = readFile(path("SHORT.DBF"));
+  std::string good = readFile(path("SHORT.dbf"));
   int hdr = uint8_t(good[8]) | uint8_t(good[9]) << 8;
   ASSERT_EQ(good[size_t(hdr - 1)], '\x0D');
   std::string bad = good.substr(0, size_t(hdr - 1)) + good.substr(size_t(hdr));
   bad[8] = char(hdr - 1);
-  writeFile(path("SHORT.DBF"), bad);
+  writeFile(path("SHORT.dbf"), bad);
   rddtest::keepForCorpus("dbf", "header-without-terminator", bad);
   {
     rddtest::Station s;
@@ -63,15 +63,15 @@ TEST_F(DamagedFiles, MemoHeaderPointingFarPastTheEndWritesAtTheEnd) {
   s.call("DBAPPEND");
   s.put("NOTE", V("first"));
   s.call("DBCLOSEAREA");
-  std::string dbt = readFile(path("NOTES.DBT"));
+  std::string dbt = readFile(path("NOTES.dbt"));
   dbt[0] = 0, dbt[1] = 0, dbt[2] = 0, dbt[3] = char(0x80);  // block 2^31: byte 2^40
-  writeFile(path("NOTES.DBT"), dbt);
+  writeFile(path("NOTES.dbt"), dbt);
   rddtest::keepForCorpus("dbt", "next-free-past-the-end", dbt, std::string("\x01\x02\x03\x01", 4));
   ASSERT_TRUE(use(s, "NOTES"));
   s.call("DBAPPEND");
   s.put("NOTE", V("second"));
   s.call("DBCLOSEAREA");
-  EXPECT_LT(std::filesystem::file_size(path("NOTES.DBT")), 4096u);
+  EXPECT_LT(std::filesystem::file_size(path("NOTES.dbt")), 4096u);
   ASSERT_TRUE(use(s, "NOTES"));
   EXPECT_EQ(s.text("NOTE"), "first");
   s.call("DBGOTO", {V(2)});
@@ -88,8 +88,8 @@ TEST_F(DamagedFiles, FifosAndDevicesAreRefusedAtOnce) {
     maker.call("DBCREATE", {V(path("PLAIN")), structure({{"K", "C", 4, 0}})});
   }
   ASSERT_EQ(mkfifo(path("FIFO.DBF").c_str(), 0644), 0);
-  std::filesystem::remove(path("HASMEMO.DBT"));
-  ASSERT_EQ(mkfifo(path("HASMEMO.DBT").c_str(), 0644), 0);
+  std::filesystem::remove(path("HASMEMO.dbt"));
+  ASSERT_EQ(mkfifo(path("HASMEMO.dbt").c_str(), 0644), 0);
   ASSERT_EQ(mkfifo(path("IDX.NTX").c_str(), 0644), 0);
   std::filesystem::create_symlink("/dev/zero", path("ZERO.DBF"));
   struct Case {

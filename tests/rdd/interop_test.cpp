@@ -112,7 +112,7 @@ TEST_F(Interop, TablesWrittenHereReadByBothLibraries) {
     if (r.y) std::snprintf(day, sizeof day, "%04d%02d%02d", r.y, r.m, r.d);
     want.push_back(r.name + "|" + showNumber(r.amt, 3) + "|" + day + "|" + (r.flag ? "T" : "F") + "|" + escaped(r.text));
   }
-  std::vector<std::string> got = scriptLines(py + " " + kScripts + "/read_table.py " + dir + "/OURS.DBF");
+  std::vector<std::string> got = scriptLines(py + " " + kScripts + "/read_table.py " + dir + "/OURS.dbf");
   std::vector<std::string> viaDbfread, viaDbf;
   for (const auto& l : got) {
     if (l.rfind("dbfread:", 0) == 0) viaDbfread.push_back(l.substr(8));
@@ -204,7 +204,7 @@ TEST_F(Interop, TablesOfCopySortTotalAndJoinReadByBothLibraries) {
   };
   const char* files[] = {"C1", "S1", "T1", "J1"};
   for (size_t k = 0; k < 4; ++k) {
-    std::string file = dir + "/" + files[k] + ".DBF";
+    std::string file = dir + "/" + files[k] + ".dbf";
     EXPECT_EQ(ourLines(s, file), expected[k]) << files[k];
     std::vector<std::string> viaDbfread, viaDbf;
     for (const auto& l : scriptLines(py + " " + kScripts + "/read_table.py " + file)) {

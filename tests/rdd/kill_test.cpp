@@ -34,11 +34,11 @@ struct Kill : rddtest::RddTest {
     }
     maker.call("DBCREATEINDEX", {V(path("T.NTX")), V("NAME")});
     maker.call("DBCLOSEALL");
-    table = rddtest::readFile(path("T.DBF"));
+    table = rddtest::readFile(path("T.dbf"));
     index = rddtest::readFile(path("T.NTX"));
   }
   void restore() {
-    rddtest::writeFile(path("T.DBF"), table);
+    rddtest::writeFile(path("T.dbf"), table);
     rddtest::writeFile(path("T.NTX"), index);
   }
   bool open(rddtest::Station& s) {

@@ -21,9 +21,9 @@ struct OpenErrors : rddtest::RddTest {
 
 TEST_F(OpenErrors, EveryFailedOpenRaisesTheOpenErrorWithItsDosError) {
   std::filesystem::create_directory(path("DIR.DBF"));
-  rddtest::writeFile(path("LOCKED.DBF"), rddtest::readFile(path("CUST.DBF")));
+  rddtest::writeFile(path("LOCKED.DBF"), rddtest::readFile(path("CUST.dbf")));
   chmod(path("LOCKED.DBF").c_str(), 0);
-  std::filesystem::remove(path("MEMO.DBT"));
+  std::filesystem::remove(path("MEMO.dbt"));
   struct Case {
     const char* what;
     std::string table, index;
@@ -60,7 +60,7 @@ TEST_F(OpenErrors, ErrorBlockReturningTrueRetriesTheOpen) {
   s.rt.setErrorBlock(rddtest::block([&] {
     // The first failure makes the file appear; the retry then opens it.
     if (++calls == 1 && !std::filesystem::exists(path("LATE.DBF")))
-      std::filesystem::copy_file(path("CUST.DBF"), path("LATE.DBF"));
+      std::filesystem::copy_file(path("CUST.dbf"), path("LATE.DBF"));
     return V(calls == 1);
   }));
   EXPECT_TRUE(s.call("DBUSEAREA", {V(true), V(), V(path("LATE"))}).logical());

@@ -152,7 +152,7 @@ TEST_F(Session, DeletedAndFilterHideRecordsFromNavigation) {
   s.call("__DBZAP");
   EXPECT_EQ(s.num("LASTREC"), 0);
   EXPECT_TRUE(s.flag("EOF"));
-  EXPECT_EQ(std::filesystem::file_size(path("PEOPLE.DBT")), 512u) << "ZAP empties the memo file too";
+  EXPECT_EQ(std::filesystem::file_size(path("PEOPLE.dbt")), 512u) << "ZAP empties the memo file too";
   s.call("DBAPPEND");
   s.put("NAME", V("F"));
   s.put("NOTE", V("after zap"));
@@ -191,10 +191,10 @@ TEST_F(Session, SingleFieldKeysOfEveryTypeOrderByValue) {
   s.call("DBCOMMIT");
   s.call("DBCLOSEAREA");
   {
-    std::string b = rddtest::readFile(path("T.DBF"));
+    std::string b = rddtest::readFile(path("T.dbf"));
     size_t at = b.size() - 1 - 22 + 5;  // the last record's AMT: 22-byte records, then the end mark
     b.replace(at, 8, "2.5     ");
-    rddtest::writeFile(path("T.DBF"), b);
+    rddtest::writeFile(path("T.dbf"), b);
   }
   s.call("DBUSEAREA", {V(false), V(), V(path("T")), V(), V(false), V(false)});
   struct Case {
@@ -378,25 +378,25 @@ TEST_F(Session, DamagedMemoPointerIsACorruptionError) {
   makePeople({{"A", 1}});
   s.put("NOTE", V("text"));
   s.call("DBCLOSEALL");
-  std::string dbf = rddtest::readFile(path("PEOPLE.DBF"));
+  std::string dbf = rddtest::readFile(path("PEOPLE.dbf"));
   int hdr = uint8_t(dbf[8]) | uint8_t(dbf[9]) << 8;
   std::string bad = dbf;
   bad.replace(size_t(hdr + 1 + 10 + 3), 10, "      9999");
-  rddtest::writeFile(path("PEOPLE.DBF"), bad);
+  rddtest::writeFile(path("PEOPLE.dbf"), bad);
   s.call("DBUSEAREA", {V(false), V(), V(path("PEOPLE")), V(), V(false), V(true)});
   V m = s.field("NOTE");
   EXPECT_EQ(s.lastGenCode(), EG_CORRUPTION);
   EXPECT_TRUE(m.isNil() || m.str().empty());
   bad.replace(size_t(hdr + 1 + 10 + 3), 10, "   12x4   ");
   s.call("DBCLOSEALL");
-  rddtest::writeFile(path("PEOPLE.DBF"), bad);
+  rddtest::writeFile(path("PEOPLE.dbf"), bad);
   s.call("DBUSEAREA", {V(false), V(), V(path("PEOPLE")), V(), V(false), V(true)});
   size_t before = s.errors.size();
   s.field("NOTE");
   EXPECT_EQ(s.errors.size(), before + 1);
   EXPECT_EQ(s.lastGenCode(), EG_CORRUPTION);
   s.call("DBCLOSEALL");
-  EXPECT_EQ(rddtest::readFile(path("PEOPLE.DBF")), bad) << "read-only use wrote nothing";
+  EXPECT_EQ(rddtest::readFile(path("PEOPLE.dbf")), bad) << "read-only use wrote nothing";
 }
 
 TEST_F(Session, MemoFieldsThroughTheWorkArea) {

@@ -112,13 +112,13 @@ TEST_F(SharedIndex, IndexLeftMidChangeIsRebuiltInExclusiveUseAndRefusedInShared)
 }
 
 TEST_F(SharedIndex, EntriesOutsideTheTableAreCorruption) {
-  std::string table = rddtest::readFile(path("T.DBF"));
+  std::string table = rddtest::readFile(path("T.dbf"));
   std::string index = rddtest::readFile(path("T.NTX"));
   struct Case {
     const char* what;
     std::function<void()> damage;
   } cases[] = {
-      {"past LASTREC()", [&] { rddtest::writeFile(path("T.DBF"), table.substr(0, 4) + '\x03' + table.substr(5)); }},
+      {"past LASTREC()", [&] { rddtest::writeFile(path("T.dbf"), table.substr(0, 4) + '\x03' + table.substr(5)); }},
       {"record 0",
        [&] {
          // The root of five keys is a leaf: item 0 is at the first offset.
@@ -130,7 +130,7 @@ TEST_F(SharedIndex, EntriesOutsideTheTableAreCorruption) {
        }},
   };
   for (const Case& c : cases) {
-    rddtest::writeFile(path("T.DBF"), table);
+    rddtest::writeFile(path("T.dbf"), table);
     rddtest::writeFile(path("T.NTX"), index);
     c.damage();
     rddtest::keepForCorpus("ntx", std::string("entry-") + c.what, rddtest::readFile(path("T.NTX")), std::string(1, '\0'));

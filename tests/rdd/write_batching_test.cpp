@@ -56,7 +56,7 @@ TEST_F(Writes, AnExclusiveOpenTakesTheCompleteRecordsACrashLeftUncounted) {
   appendNumbered(writer, 1, 300);
   // What a kill -9 leaves: the file as the system holds it, the last record
   // still in the work area's buffer.
-  std::string crashed = rddtest::readFile(path("T.DBF"));
+  std::string crashed = rddtest::readFile(path("T.dbf"));
   ASSERT_LT(headerCount(crashed), 299u) << "the count did not lag: nothing to recover";
   rddtest::writeFile(path("C.DBF"), crashed);
 
@@ -80,7 +80,7 @@ TEST_F(Writes, OnlyATailAnInterruptedAppendLeavesIsTaken) {
     appendNumbered(s, 1, 3);
     s.call("DBCLOSEALL");
   }
-  std::string base = rddtest::readFile(path("T.DBF"));
+  std::string base = rddtest::readFile(path("T.dbf"));
   ASSERT_EQ(base.back(), '\x1A');
   base.pop_back();
   const std::string rec = " x" + std::string(9, ' ') + "      99";

@@ -82,7 +82,7 @@ TEST_F(Batch, EchoOffAndMissingFile) {
 
   harness::Session s("BATCH NOPE{Enter}", {.dir = tmp / "WORK"});
   s.run();
-  EXPECT_TRUE(has(rows(s), "Batch File: NOPE.KVB not found."));
+  EXPECT_TRUE(has(rows(s), "Batch File: NOPE.kvb not found."));
 }
 
 TEST_F(Batch, EscapeEndsTheFileAfterTheLineReadLast) {

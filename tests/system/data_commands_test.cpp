@@ -167,7 +167,7 @@ TEST_F(Data, CopySortTotalJoinUpdateAndCreate) {
   }
   // COPY FILE copies byte for byte.
   auto s = run("COPY FILE cust.dbf TO k.dbf");
-  EXPECT_EQ(s->file("k.dbf"), s->file("CUST.DBF"));
+  EXPECT_EQ(s->file("k.dbf"), s->file("CUST.dbf"));
 }
 
 // Lines refused or answered with a message, and what they leave behind.
@@ -220,7 +220,7 @@ TEST_F(Data, ToolsAreCalledByName) {
       {"CREATE newt other words", "KV_CREATE(newt)"},
       {"MODIFY STRUCTURE", "KV_MODSTRU()"},
       {"MODIFY SOMETHING", ""},
-      {"MODIFY COMMAND hello", "KV_MEMO(_k_v_memo,1,0,23,79,?,?,?,D,0,W+/W,W+/B,?,?, hello.PRG)"},
+      {"MODIFY COMMAND hello", "KV_MEMO(_k_v_memo,1,0,23,79,?,?,?,D,0,W+/W,W+/B,?,?, hello.prg)"},
       {"MODIFY COMMAND", ""},
       {"SEARCH *.dbf Bob", "KV_SEARCH(*.dbf,Bob,)"},
       {"SEARCH *.dbf Bob TO out.txt", "KV_SEARCH(*.dbf,Bob,out.txt)"},

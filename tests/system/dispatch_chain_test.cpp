@@ -306,8 +306,8 @@ TEST_F(Dispatch, QuitWritesTheHistoryWithoutQuitLines) {
   tmp.write("WORK/VEXOR.SYS", "PROM=OFF\r\nHIST=HIST\r\n");
   auto s = session("? 1{Enter}x = 2{Enter}quit{Enter}");
   EXPECT_EQ(s->run(), 0);
-  EXPECT_EQ(dostest::TempDir::read(tmp / "WORK/HIST.KVB"), "? 1\r\nx = 2\r\n");
-  EXPECT_TRUE(std::filesystem::exists(tmp / "WORK/HIST.MEM"));
+  EXPECT_EQ(dostest::TempDir::read(tmp / "WORK/HIST.kvb"), "? 1\r\nx = 2\r\n");
+  EXPECT_TRUE(std::filesystem::exists(tmp / "WORK/HIST.mem"));
 }
 
 TEST_F(Dispatch, UserCommandsFromTheConfiguration) {

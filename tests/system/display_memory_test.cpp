@@ -90,10 +90,10 @@ TEST_F(Memory, SaveNeverTakesTheSystemsVariables) {
     const char* line;
     const char* file;
     std::vector<std::string> names;
-  } cases[] = {{"SAVE TO ALL", "ALL.MEM", {"ALPHA", "BETA"}},
-               {"SAVE ALL LIKE * TO LIKE", "LIKE.MEM", {"ALPHA", "BETA"}},
-               {"SAVE TO LIKE2 ALL LIKE a*", "LIKE2.MEM", {"ALPHA"}},
-               {"SAVE ALL EXCEPT A* TO EXC", "EXC.MEM", {"BETA"}}};
+  } cases[] = {{"SAVE TO ALL", "ALL.mem", {"ALPHA", "BETA"}},
+               {"SAVE ALL LIKE * TO LIKE", "LIKE.mem", {"ALPHA", "BETA"}},
+               {"SAVE TO LIKE2 ALL LIKE a*", "LIKE2.mem", {"ALPHA"}},
+               {"SAVE ALL EXCEPT A* TO EXC", "EXC.mem", {"BETA"}}};
   start();
   set("ALPHA", Value(1));
   set("BETA", Value("b"));

@@ -94,7 +94,7 @@ TEST_F(FileDialogs, ADirectoryListsItsTablesAndEscOpensNothing) {
     harness::Session s("SUB{Enter}{Enter}{Wait}", in());
     tables(s);
     uitest::call(s, "_K_V_FCSEL");
-    EXPECT_EQ(uitest::text(s, 11, 53, 9), "PARTS.DBF") << s.screen();
+    EXPECT_EQ(uitest::text(s, 11, 53, 9), "PARTS.dbf") << s.screen();
     EXPECT_EQ(uitest::text(s, 16, 13, 10), "data file.");
   }
   {

@@ -136,9 +136,9 @@ TEST_F(ModStru, AKillAtAnyPointLeavesACompleteTable) {
     }
   }
   auto build = [&] {
-    for (const char* f : {"BAK_DATA.DBF", "BAK_DATA.DBT", "NEW_STRU.DBF", "_KVNEWST.DBF", "_KVNEWST.DBT"})
+    for (const char* f : {"BAK_DATA.DBF", "BAK_DATA.DBT", "NEW_STRU.dbf", "_KVNEWST.dbf", "_KVNEWST.dbt"})
       std::remove((tmp / ("WORK/" + std::string(f))).c_str());
-    for (const char* ext : {".DBF", ".DBT"})
+    for (const char* ext : {".dbf", ".dbt"})
       std::filesystem::copy_file(tmp / ("WORK/ORIG" + std::string(ext)), tmp / ("WORK/BIG" + std::string(ext)),
                                  std::filesystem::copy_options::overwrite_existing);
   };
@@ -155,9 +155,9 @@ TEST_F(ModStru, AKillAtAnyPointLeavesACompleteTable) {
   }
   // Points in the run: while the backup is written, as the new table starts, when it holds a
   // first run of records, when its memo file appears, and spread over the time of a whole run.
-  std::vector<std::function<bool(double)>> points = killtest::points(work + "/_KVNEWST.DBF", whole);
+  std::vector<std::function<bool(double)>> points = killtest::points(work + "/_KVNEWST.dbf", whole);
   points.push_back([&](double) { return at("BAK_DATA.DBF") >= 0; });
-  points.push_back([&](double) { return at("_KVNEWST.DBT") > 0; });
+  points.push_back([&](double) { return at("_KVNEWST.dbt") > 0; });
   for (size_t point = 0; point < points.size(); ++point) {
     build();
     killtest::run(work, keys, points[point]);

@@ -133,7 +133,7 @@ TEST_F(NavFiles, BatchFilesAndLabels) {
   }
   {
     auto s = typed("BATCH nosuch\n? _K_V_BATCH");
-    EXPECT_EQ(outputOf(*s, "BATCH nosuch"), "Batch File: nosuch.KVB not found.");
+    EXPECT_EQ(outputOf(*s, "BATCH nosuch"), "Batch File: nosuch.kvb not found.");
     EXPECT_EQ(outputOf(*s, "? _K_V_BATCH"), ".F.");
   }
   tmp.write("WORK/COND.KVB",

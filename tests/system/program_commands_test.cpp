@@ -98,7 +98,7 @@ TEST(ProgramCommands, CommandsSeeLocalsStaticsPrivatesAndFields) {
       // A missing table raises the open error, which a sequence can handle.
       {"LOCAL e, r := 'none'\nERRORBLOCK({|x| BREAK(x)})\nBEGIN SEQUENCE\nUSE nosuch\nRECOVER USING e\n"
        "r := STR(e:genCode, 2) + ' ' + e:filename\nEND\nRETURN r",
-       "21 nosuch.DBF"},
+       "21 nosuch.dbf"},
   };
   for (const auto& c : cases) EXPECT_EQ(runCase(c), c.want) << c.source;
 }

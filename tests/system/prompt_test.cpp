@@ -141,8 +141,8 @@ TEST_F(Prompt, QuitWritesTheHistoryWithoutQuitLines) {
   tmp.write("WORK/VEXOR.SYS", "HIST=hist\r\n");
   harness::Session s("? 1{Enter}quit{Enter}", in());
   EXPECT_EQ(s.run(), 0);
-  EXPECT_EQ(s.file("hist.KVB"), "? 1\r\n");
-  EXPECT_TRUE(std::filesystem::exists(tmp / "WORK/hist.MEM"));
+  EXPECT_EQ(s.file("hist.kvb"), "? 1\r\n");
+  EXPECT_TRUE(std::filesystem::exists(tmp / "WORK/hist.mem"));
   // The next session starts with that history: Up recalls it.
   // The ring keeps the QUIT line itself; the one before it is "? 1".
   harness::Session t("{Up}{Up}{Enter}", in());

@@ -181,7 +181,7 @@ TEST_F(Walk, DriverListToAFileKeepsTheUsersAlternate) {
   auto s = session("USE CUST{Enter}SET ALTERNATE TO MINE{Enter}SET ALTERNATE ON{Enter}" +
                    typed("__DBLIST(.T., {{|| NAME}}, .F., , , 1, , , .F., 'LST.TXT')") + "{Enter}? 'after'{Enter}");
   EXPECT_EQ(s->file("LST.TXT"), "\r\nSmith ");
-  std::string mine = s->file("MINE.TXT");
+  std::string mine = s->file("MINE.txt");
   EXPECT_NE(mine.find("after"), std::string::npos) << mine;
   EXPECT_EQ(mine.find("Smith"), std::string::npos) << mine;
   EXPECT_TRUE(s->rt().sets().flag(host::SET_ALTERNATE));

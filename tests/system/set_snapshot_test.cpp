@@ -50,7 +50,7 @@ TEST_F(Snapshot, FileHoldsSeventyVariablesInTheirLayout) {
   for (int n = 1; n <= 35; ++n)
     expected += entry("_K_V__2_" + std::to_string(n + 10), slot(s, "_K_V_SET2", n));
   expected += '\x1A';
-  EXPECT_EQ(s.file("SNAP.MEM"), expected);
+  EXPECT_EQ(s.file("SNAP.mem"), expected);
   // A sample of the values it carries, so the table is what it should be.
   EXPECT_EQ(slot(s, "_K_V_SET2", 8).str(), "DELIMETER");
   EXPECT_EQ(slot(s, "_K_V_SET1", 23).num(), 4);
@@ -66,7 +66,7 @@ TEST_F(Snapshot, RestoreBringsBackSlotsOneToThirtyThree) {
       "SAVE_OK = KV_SETSAVE('MINE')\n"
       "SET DATE ANSI\nSET SOFTSEEK OFF\nSET DECIMALS TO 6\nSET MARGIN TO 0\nSET PROMPT ON\nSET BELL ON\n"
       "REST_OK = KV_SETREST('MINE')");
-  EXPECT_TRUE(s->file("MINE.MEM").size() > 70 * 32) << "no snapshot written";
+  EXPECT_TRUE(s->file("MINE.mem").size() > 70 * 32) << "no snapshot written";
   EXPECT_TRUE(holds(*s, "SET(4) == 'dd.mm.yy' .AND. SET(9) .AND. SET(3) == 3 .AND. SET(25) == 4"));
   EXPECT_TRUE(holds(*s, "_K_V_SET1[22] == 'GERM' .AND. _K_V_SET1[16] .AND. !_K_V_SET1[2] .AND. !SET(26)"));
   // PROMPT (slot 34) keeps the value it had before the restore.
@@ -106,7 +106,7 @@ TEST_F(Snapshot, EmptyOrMissingFileDoesNothing) {
   // The default name, in the home directory when one is set.
   s.rt().memvars().declarePublic("_K_V_ENVIR") = Value("C:\\");
   EXPECT_TRUE(s.rt().call("KV_SETSAVE").logical());
-  EXPECT_FALSE(dostest::TempDir::read(tmp / "KV_SET.MEM").empty());  // drive C is the scratch root
+  EXPECT_FALSE(dostest::TempDir::read(tmp / "KV_SET.mem").empty());  // drive C is the scratch root
   EXPECT_TRUE(s.rt().call("KV_SETREST").logical());
 }
 

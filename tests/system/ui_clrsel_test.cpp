@@ -82,7 +82,7 @@ TEST_F(ClrSetup, ChangesAreSavedInTheColourFileWithAllTwentyEntries) {
     EXPECT_EQ(entry(s, 7), "GR+/G");
     EXPECT_EQ(entry(s, 18), "B/W");
     EXPECT_EQ(entry(s, 20), kSourceBytes);
-    ASSERT_TRUE(std::filesystem::exists(tmp / "KVCOLOR.MEM"));
+    ASSERT_TRUE(std::filesystem::exists(tmp / "KVCOLOR.mem"));
     EXPECT_EQ(s.var("_K_V__1"), nullptr);  // released after the save
   }
   harness::Session t("", in());

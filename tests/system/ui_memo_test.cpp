@@ -332,7 +332,7 @@ TEST_F(Memo, ProgramFilesAreFoundAndWrittenBack) {
   {
     harness::Session s("", in());
     uitest::call(s, "_K_V_EDIT", {Value("MISSING"), Value("1"), Value(""), Value(true), Value(true), Value(false)});
-    EXPECT_GE(uitest::rowOf(s, "Can't find MISSING.PRG"), 0) << s.screen();
+    EXPECT_GE(uitest::rowOf(s, "Can't find MISSING.prg"), 0) << s.screen();
   }
 }
 

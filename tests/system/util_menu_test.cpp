@@ -170,7 +170,7 @@ TEST_F(Util, PackOfATableWithMemosKeepsTheTextsOfTheKeptRecords) {
     memos += s.rt().call("FIELDGET", {Value(3)}).str() + ";";
   EXPECT_EQ(memos, "memo of bob;memo of cy;");
   // The new memo file holds only the kept texts: header block and two memos.
-  EXPECT_EQ(s.file("PEOPLE.DBT").size(), 3u * 512u);
+  EXPECT_EQ(s.file("PEOPLE.dbt").size(), 3u * 512u);
 }
 
 TEST_F(Util, AddRecRetriesEveryHalfSecondWhileAnotherUserHoldsTheTable) {
@@ -237,7 +237,7 @@ TEST_F(Util, AKilledRewriteLeavesTheOldTableOrTheNewOne) {
   };
   auto reset = [&] {
     for (const char* f : {"KV_WORK.DBF", "KV_WORK.DBT", "TEMP.DBF"}) std::remove((work + "/" + f).c_str());
-    for (const char* ext : {".DBF", ".DBT"})
+    for (const char* ext : {".dbf", ".dbt"})
       std::filesystem::copy_file(work + "/ORIG" + ext, work + "/BIG" + ext,
                                  std::filesystem::copy_options::overwrite_existing);
   };
@@ -491,15 +491,15 @@ TEST_F(Util, OpeningATableFinishesARewriteKilledBetweenItsTwoMoves) {
     s.rt().call("DBGOTO", {Value(1)});
     s.rt().call("DBDELETE");
     s.rt().call("DBCLOSEALL");
-    std::filesystem::copy_file(work + "/PEOPLE.DBF", work + "/OLD.DBF");
+    std::filesystem::copy_file(work + "/PEOPLE.dbf", work + "/OLD.DBF");
     s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE"), Value(), Value(false)});
     ASSERT_TRUE(uitest::call(s, "KV_PACK").logical());
     s.rt().call("DBCLOSEALL");
   }
-  std::filesystem::rename(work + "/PEOPLE.DBF", work + "/KV_WORK.DBF");
-  std::filesystem::rename(work + "/OLD.DBF", work + "/PEOPLE.DBF");
-  ASSERT_EQ(dos::noteMoves(work + "/PEOPLE.DBF", {{work + "/KV_WORK.DBT", work + "/PEOPLE.DBT"},
-                                                  {work + "/KV_WORK.DBF", work + "/PEOPLE.DBF"}}),
+  std::filesystem::rename(work + "/PEOPLE.dbf", work + "/KV_WORK.DBF");
+  std::filesystem::rename(work + "/OLD.DBF", work + "/PEOPLE.dbf");
+  ASSERT_EQ(dos::noteMoves(work + "/PEOPLE.dbf", {{work + "/KV_WORK.DBT", work + "/PEOPLE.dbt"},
+                                                  {work + "/KV_WORK.DBF", work + "/PEOPLE.dbf"}}),
             0);
   harness::Session s("", in());
   s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE")});

@@ -76,8 +76,8 @@ TEST_F(WorkArea, UseOfAMissingNameShowsTheDirectorysTables) {
   int title = uitest::rowOf(s, " Select a file ");
   EXPECT_EQ(title, 7);
   std::string list = s.row(8) + "|" + s.row(9);
-  EXPECT_NE(list.find("CUST.DBF"), std::string::npos) << list;
-  EXPECT_NE(list.find("ORDERS.DBF"), std::string::npos) << list;
+  EXPECT_NE(list.find("CUST.dbf"), std::string::npos) << list;
+  EXPECT_NE(list.find("ORDERS.dbf"), std::string::npos) << list;
   EXPECT_EQ(uitest::rowOf(s, "PARTS"), -1);
   EXPECT_EQ(uitest::text(s, 20, 48, 18), "ENTER = Use Shared");
   EXPECT_EQ(uitest::text(s, 21, 48, 21), "    E = Use Exclusive");

@@ -85,23 +85,23 @@ TEST(Console, SayUsesColourAndDevice) {
 TEST_F(ConsoleFiles, AlternateFileTakesConsoleOutput) {
   TermFixture f;
   auto& con = f.term().console();
-  ASSERT_TRUE(con.openAlternate("log", false));  // LOG.TXT: the default extension
+  ASSERT_TRUE(con.openAlternate("log", false));  // log.txt: the default extension
   f.rt.sets().set(host::SET_ALTERNATE, host::Value(true));
   f.call("QOUT", {"one"});
   f.call("QQOUT", {"two"});
   f.rt.sets().set(host::SET_ALTERNATE, host::Value(false));
   f.call("QOUT", {"not logged"});
   ASSERT_TRUE(con.openAlternate("", false));
-  EXPECT_EQ(slurp(dir / "log.TXT"), "\r\nonetwo");
+  EXPECT_EQ(slurp(dir / "log.txt"), "\r\nonetwo");
   // ADDITIVE appends; without it the file starts again.
   f.rt.sets().set(host::SET_ALTERNATE, host::Value(true));
   ASSERT_TRUE(con.openAlternate("log.TXT", true));
   f.call("QOUT", {"three"});
   con.openAlternate("", false);
-  EXPECT_EQ(slurp(dir / "log.TXT"), "\r\nonetwo\r\nthree");
+  EXPECT_EQ(slurp(dir / "log.txt"), "\r\nonetwo\r\nthree");
   ASSERT_TRUE(con.openAlternate("log.TXT", false));
   con.openAlternate("", false);
-  EXPECT_EQ(slurp(dir / "log.TXT"), "");
+  EXPECT_EQ(slurp(dir / "log.txt"), "");
 }
 
 TEST_F(ConsoleFiles, PrinterPagePositioningAndMargin) {
@@ -142,13 +142,13 @@ TEST_F(ConsoleFiles, EjectAlwaysReachesThePrinter) {
 
 TEST_F(ConsoleFiles, SetPrinterOnEchoesConsoleOutput) {
   TermFixture f;
-  ASSERT_TRUE(f.term().console().openPrinter("list", false));  // LIST.PRN
+  ASSERT_TRUE(f.term().console().openPrinter("list", false));  // list.prn
   f.rt.sets().set(host::SET_PRINTER, host::Value(true));
   f.rt.sets().set(host::SET_CONSOLE, host::Value(false));
   f.call("QOUT", {"row", 1});
   EXPECT_EQ(f.call("PROW").num(), 1);
   f.term().console().openPrinter("", false);
-  EXPECT_EQ(slurp(dir / "list.PRN"), "\r\nrow          1");
+  EXPECT_EQ(slurp(dir / "list.prn"), "\r\nrow          1");
   EXPECT_TRUE(f.call("ISPRINTER").logical());
 }
 
@@ -208,7 +208,7 @@ TEST_F(ConsoleFiles, SetCommandsOpenTheFiles) {
   f.call("SET", {host::SET_ALTFILE, ""});
   f.call("SET", {host::SET_PRINTFILE, ""});
   EXPECT_EQ(slurp(dir / "ALT.TXT"), "old;x");
-  EXPECT_EQ(slurp(dir / "job.PRN"), "x");
+  EXPECT_EQ(slurp(dir / "job.prn"), "x");
 }
 
 }  // namespace

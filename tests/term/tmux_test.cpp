@@ -325,7 +325,7 @@ TEST(RealTerminal, TmuxCreatesATableInTheStructureEditor) {
     EXPECT_TRUE(p.shows("Field Total   21"));
     p.keys("Escape");
   }
-  bool made = eventually([&] { return std::filesystem::exists(p.dir() + "/people.DBF"); });
+  bool made = eventually([&] { return std::filesystem::exists(p.dir() + "/people.dbf"); });
   p.stop();
   ASSERT_TRUE(editing);
   EXPECT_TRUE(made);

@@ -6,14 +6,15 @@
 namespace lessons {
 
 TableWriter::TableWriter(host::Runtime& rt, const std::string& name, const std::vector<Field>& fields)
-    : rt_(rt), name_(name) {
+    : rt_(rt), name_(name + ".DBF") {
   host::Value st = host::Value::array();
   for (const Field& f : fields)
     st.arr()->items.push_back(host::Value::array(
         {host::Value(f.name), host::Value(f.type), host::Value(f.len), host::Value(f.dec)}));
-  rt_.call("DBCREATE", {host::Value(name), st});
+  // The shipped files keep the upper-case names the tutor documents.
+  rt_.call("DBCREATE", {host::Value(name_), st});
   rt_.call("DBSELECTAREA", {host::Value(1)});
-  rt_.call("DBUSEAREA", {host::Value(false), host::Value(), host::Value(name), host::Value(), host::Value(false)});
+  rt_.call("DBUSEAREA", {host::Value(false), host::Value(), host::Value(name_), host::Value(), host::Value(false)});
   open_ = true;
 }
 
@@ -28,14 +29,14 @@ void TableWriter::set(const char* field, host::Value v) {
 }
 
 void TableWriter::index(const std::string& file, const std::string& key) {
-  rt_.call("DBCREATEINDEX", {host::Value(file), host::Value(key), host::Value(rt_.compileBlock(key))});
+  rt_.call("DBCREATEINDEX", {host::Value(file + ".NTX"), host::Value(key), host::Value(rt_.compileBlock(key))});
 }
 
 void TableWriter::close() {
   if (!open_) return;
   rt_.call("DBCLOSEAREA");
   open_ = false;
-  stampHeader(name_ + ".DBF");
+  stampHeader(name_);
 }
 
 void stampHeader(const std::string& dbfPath) {

@@ -136,7 +136,7 @@ std::string findProgram(Runtime& rt, std::string_view name) {
   if (n.empty()) return {};
   size_t sep = n.find_last_of("\\/:");
   size_t dot = n.rfind('.');
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) n += ".PRG";
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) n += ".prg";
   std::vector<std::string> tries{n};
   // DOS names have eight characters: DO CUSTOMERS finds CUSTOMER.PRG.
   size_t base = sep == std::string::npos ? 0 : sep + 1;

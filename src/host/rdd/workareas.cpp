@@ -199,15 +199,13 @@ void WorkAreas::open(WorkArea& a, std::string_view file, std::string_view alias,
   std::unique_ptr<DbfTable> t = DbfTable::open(path, readOnly, shared);
   std::unique_ptr<DbtFile> m;
   if (t->hasMemo()) {
-    std::string memoName = name.substr(0, name.find_last_of('.')) + ".DBT";
+    std::string memoName = dos::withSiblingExtension(name, ".DBT");
     std::string mp = dos::findFile(rt_, memoName);
     if (mp.empty()) {
       // The memo file sits beside the table whatever SET PATH found.
-      std::filesystem::path guess = std::filesystem::path(path).replace_extension(".dbt");
+      std::string beside = dos::besideFile(path, ".DBT");
       std::error_code ec;
-      if (std::filesystem::exists(guess, ec)) mp = guess.string();
-      guess.replace_extension(".DBT");
-      if (mp.empty() && std::filesystem::exists(guess, ec)) mp = guess.string();
+      if (std::filesystem::exists(beside, ec)) mp = beside;
     }
     if (mp.empty()) throw RddError(EG_OPEN, 1002, memoName, "Open error", dos::DE_FILE_NOT_FOUND);
     m = DbtFile::open(mp, readOnly);
@@ -226,13 +224,7 @@ std::string WorkAreas::createTable(std::string_view name, std::vector<FieldDesc>
   bool memo = false;
   for (auto& f : fields) memo = memo || f.type == 'M';
   { auto t = DbfTable::create(path, fields, today()); }
-  if (memo) {
-    std::filesystem::path mp(path);
-    std::string ext = mp.extension().string();
-    bool lower = !ext.empty() && ext[1] >= 'a' && ext[1] <= 'z';
-    mp.replace_extension(lower ? ".dbt" : ".DBT");
-    DbtFile::create(mp.string());
-  }
+  if (memo) DbtFile::create(dos::besideFile(path, ".DBT"));
   return path;
 }
 
