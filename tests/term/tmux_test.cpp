@@ -250,6 +250,47 @@ TEST(RealTerminal, TmuxTooSmallTerminalSaysSoAndGoesOnWhenResized) {
   EXPECT_TRUE(p.shows(".F.         24")) << p.pane();
 }
 
+// The pane's lines from `first` on that hold anything.
+std::string linesFrom(const std::string& pane, size_t first) {
+  std::istringstream in(pane);
+  std::string line, shown;
+  for (size_t n = 0; std::getline(in, line); ++n)
+    if (n >= first && line.find_first_not_of(' ') != std::string::npos) shown += std::to_string(n) + ": " + line + "\n";
+  return shown;
+}
+
+// A mode smaller than the terminal: the rows below it go blank at once, on a
+// mode change and on a resize, instead of keeping what the larger mode showed.
+TEST(RealTerminal, TmuxBlanksTheRowsBelowASmallerMode) {
+  if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  VexorPane p("mode");
+  ASSERT_TRUE(p.start(90, 50));
+  bool shown = p.shows(" .");
+  if (shown) {
+    p.keys("-l '? SETMODE(50, 80)'");
+    p.keys("Enter");
+    p.keys("-l \"@ 40, 5 SAY 'LOW ROW'\"");
+    p.keys("Enter");
+    shown = p.shows("LOW ROW");
+  }
+  if (shown) {
+    // The prompt repaints after a mode change, so the mode is asked for afterwards.
+    p.keys("-l '? SETMODE(25, 80)'");
+    p.keys("Enter");
+    p.keys("-l '? MAXROW() + 1000'");
+    p.keys("Enter");
+    EXPECT_TRUE(p.shows("1024")) << p.pane();
+    EXPECT_EQ(linesFrom(p.pane(), 25), "");
+    p.tmux("resize-window -x 100 -y 60");
+    p.keys("-l '? MAXROW() + 2000'");
+    p.keys("Enter");
+    EXPECT_TRUE(p.shows("2024")) << p.pane();
+    EXPECT_EQ(linesFrom(p.pane(), 25), "");
+  }
+  p.stop();
+  ASSERT_TRUE(shown) << p.pane();
+}
+
 // The text editor in a real terminal: typing, a paragraph word-wrapped, cut
 // and paste through the clipboard, Ctrl-W; the file on disk holds it all.
 TEST(RealTerminal, TmuxEditsAndSavesATextFile) {

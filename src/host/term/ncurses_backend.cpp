@@ -98,10 +98,12 @@ class NcursesBackend : public Backend {
       showTooSmall(screen.rows(), screen.cols());
       return;
     }
-    if (tooSmall_) {
-      // Large enough again: everything comes back.
+    if (tooSmall_ || drawnFor_ != Layout{screen.rows(), screen.cols(), LINES, COLS}) {
+      // Large enough again, or another mode or terminal size: the cells outside
+      // a smaller mode would keep what they showed, so all is drawn afresh.
+      if (tooSmall_) clearok(curscr, TRUE);
       tooSmall_ = false;
-      clearok(curscr, TRUE);
+      drawnFor_ = Layout{screen.rows(), screen.cols(), LINES, COLS};
       werase(stdscr);
       screen.markAllDirty();
     }
@@ -312,6 +314,12 @@ class NcursesBackend : public Backend {
   FrameThrottle throttle_;
   bool tooSmall_ = false;
   int shownLines_ = 0, shownCols_ = 0;
+  // The mode's size and the terminal's at the last full paint.
+  struct Layout {
+    int rows = 0, cols = 0, lines = 0, termCols = 0;
+    bool operator==(const Layout&) const = default;
+  };
+  Layout drawnFor_;
 };
 
 void useUtf8Locale() {
