@@ -40,6 +40,7 @@ std::string heading(host::Runtime& rt) {
 }  // namespace
 
 void typeCommand(host::Runtime& rt) {
+  rt.call("QOUT");  // the file's text starts under the command, not after it
   if (form(rt, {"_K_V_V1", "TO ", "FILE", "_K_V_V2"})) {
     std::string file = fileClause(rt, "_K_V_V1");
     rt.call("__TYPEFILE", {host::Value(file), host::Value(false)});

@@ -104,7 +104,9 @@ Value kv_search(host::Runtime& rt, host::Args& args) {
   std::string mask = alltrim(argStr(args, 0)), text = argStr(args, 1), output = alltrim(argStr(args, 2));
   std::string needle = upper(rtrim(text));
   if (mask.empty() || needle.empty()) return Value(false);
-  std::vector<std::string> tables = matches(rt, mask + ".dbf");
+  // CUST.DBF names the table already; only a bare mask gets the extension.
+  bool named = mask.size() > 4 && upper(mask.substr(mask.size() - 4)) == ".DBF";
+  std::vector<std::string> tables = matches(rt, named ? mask : mask + ".dbf");
   std::string dir = pathPart(mask);
   ui::ensureColours(rt);
   ui::ScreenState keep(rt);

@@ -245,7 +245,7 @@ TEST_F(Data, TypeShowsTheFileAndCopiesIt) {
   tmp.write("WORK/NOTE.TXT", "first line\r\nsecond line\r\n");
   auto s = run("TYPE note.txt TO FILE copy.txt");
   EXPECT_EQ(s->file("copy.txt"), "first line\r\nsecond line\r\n");
-  EXPECT_NE(s->screen().find("second line"), std::string::npos);
+  EXPECT_NE(s->screen().find("\nfirst line\nsecond line"), std::string::npos) << s->screen();
   auto t = run("TYPE nothere.txt");
   EXPECT_FALSE(syntaxError(*t));
   EXPECT_NE(t->screen().find("Open error"), std::string::npos) << t->screen();

@@ -208,6 +208,9 @@ TEST_F(Util, SearchListsHitsOnTheScreenAndPrintsToAFile) {
   std::string out = s.file("HITS.TXT");
   EXPECT_NE(out.find("DATABASE Search                  Page   1"), std::string::npos) << out;
   EXPECT_NE(out.find("memo of cy"), std::string::npos);
+  // A mask that names the table with its extension finds it too.
+  uitest::call(s, "KV_SEARCH", {Value("people.DBF"), Value("memo of"), Value("HITS2.TXT")});
+  EXPECT_NE(s.file("HITS2.TXT").find("memo of cy"), std::string::npos);
 }
 
 // The two rewrites, the memo-safe PACK and INSERT, killed at points over their run: the table
