@@ -2,7 +2,8 @@
 #include "host/interact/textbuf.h"
 
 #include <algorithm>
-#include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace host::interact {
 
@@ -14,6 +15,9 @@ constexpr char kSoftCR = char(0x8D);
 constexpr int kMaxColumn = 65535;
 
 int column(int n) { return std::clamp(n, 1, kMaxColumn); }
+
+// As reflow's `stable` line: every break of the paragraph is made again.
+constexpr int kWholeParagraph = std::numeric_limits<int>::max();
 
 // Where the line starting at `from` ends: after the last blank that fits
 // (a blank may hang one past the margin), or cut inside a word longer than
@@ -88,103 +92,95 @@ int TextBuffer::paraEnd(int row) const {
   return row;
 }
 
-std::string TextBuffer::join(int first, int last) const {
-  std::string p;
-  for (int i = first; i <= last; ++i) p += lines_[size_t(i)].text;
-  return p;
+long TextBuffer::offsetFrom(int first, int row, int col) const {
+  long off = col;
+  for (int i = first; i < row; ++i) off += long(lines_[size_t(i)].text.size());
+  return off;
 }
 
-long TextBuffer::offsetOfCursor(int first) const {
-  long off = 0;
-  for (int i = first; i < row_; ++i) off += long(lines_[size_t(i)].text.size());
-  return off + std::min<long>(col_, long(lines_[size_t(row_)].text.size()));
+// Assigned over the old lines where they pair up, so the lines below move
+// only when the paragraph gains or loses a line.
+void TextBuffer::replaceLines(int first, int end, std::vector<Line>& with) {
+  long n = std::min(long(with.size()), long(end - first));
+  std::move(with.begin(), with.begin() + n, lines_.begin() + first);
+  if (long(with.size()) > n)
+    lines_.insert(lines_.begin() + first + n, std::make_move_iterator(with.begin() + n),
+                  std::make_move_iterator(with.end()));
+  else
+    lines_.erase(lines_.begin() + first + n, lines_.begin() + end);
 }
 
-// Lines whose window lies wholly before the change keep their breaks, and
-// once a break past the change lands where an old one stood the old lines
-// go on unchanged: one keystroke rewraps a line or two, not the paragraph.
-void TextBuffer::rewrap(int first, int last, const std::string& para, long cur) {
+// On the seam of two wrapped lines the cursor belongs to the later one.
+void TextBuffer::placeCursor(int first, long cur) {
+  for (int r = first;; ++r) {
+    long n = long(lines_[size_t(r)].text.size());
+    if (cur < n || endsParagraph(r)) {
+      row_ = r;
+      col_ = int(cur);
+      return;
+    }
+    cur -= n;
+  }
+}
+
+// A break depends only on the text from its line's start on, so where a new
+// break meets the start of a line the edit left alone, the lines from there
+// on are already what wrapping would make of them.
+int TextBuffer::reflow(int first, int stable, long cur) {
+  if (!wrap_) {
+    // Unwrapped, the paragraph becomes one line.
+    int ps = paraStart(first), pe = paraEnd(first);
+    if (cur >= 0) cur += offsetFrom(ps, first, 0);
+    Line& head = lines_[size_t(ps)];
+    for (int i = ps + 1; i <= pe; ++i) head.text += lines_[size_t(i)].text;
+    head.soft = lines_[size_t(pe)].soft;
+    lines_.erase(lines_.begin() + ps + 1, lines_.begin() + pe + 1);
+    if (cur >= 0) placeCursor(ps, cur);
+    return ps + 1;
+  }
   const size_t L = size_t(len_);
-  const bool lastSoft = lines_[size_t(last)].soft;
-  std::vector<size_t> oldStart;
-  size_t oldSize = 0;
-  for (int i = first; i <= last; ++i) {
-    oldStart.push_back(oldSize);
-    oldSize += lines_[size_t(i)].text.size();
-  }
-  // The changed stretch: the first byte that differs, and how much of the
-  // ends agree (compared line by line, whole lines at memcmp speed).
-  size_t common = std::min(oldSize, para.size());
-  size_t c = 0;
-  for (int i = first; i <= last && c < common; ++i) {
-    const std::string& t = lines_[size_t(i)].text;
-    size_t n = std::min(t.size(), common - c);
-    if (std::memcmp(t.data(), para.data() + c, n) == 0) {
-      c += n;
-      if (n < t.size()) break;
-      continue;
+  std::vector<Line> made;
+  std::string carry;   // text read from the old lines, from the line being made on
+  size_t head = 0;     // where the line being made starts in carry
+  size_t from = 0;     // and its offset from the start of `first`
+  int next = first;    // the next old line to read
+  bool atEnd = false, lastSoft = false;
+  std::vector<std::pair<size_t, int>> starts;  // offsets of the lines read from `stable` on
+  size_t passed = 0;
+  int resume = -1;
+  for (;;) {
+    while (!atEnd && carry.size() - head <= L) {
+      if (next > first && next >= stable) starts.push_back({from + carry.size() - head, next});
+      carry += lines_[size_t(next)].text;
+      lastSoft = lines_[size_t(next)].soft;
+      atEnd = endsParagraph(next++);
     }
-    while (t[c - oldStart[size_t(i - first)]] == para[c]) ++c;
-    break;
-  }
-  size_t s = 0;
-  for (int i = last; i >= first && s < common - c; --i) {
-    const std::string& t = lines_[size_t(i)].text;
-    size_t n = std::min(t.size(), common - c - s);
-    if (std::memcmp(t.data() + t.size() - n, para.data() + para.size() - s - n, n) == 0) {
-      s += n;
-      if (n < t.size()) break;
-      continue;
+    if (carry.size() - head <= L) break;
+    size_t cut = wrapCut(carry, head, L);
+    made.push_back({carry.substr(head, cut - head), true});
+    from += cut - head;
+    head = cut;
+    while (passed < starts.size() && starts[passed].first < from) ++passed;
+    if (passed < starts.size() && starts[passed].first == from) {
+      resume = starts[passed].second;
+      break;
     }
-    while (t[t.size() - 1 - (s - (oldSize - oldStart[size_t(i - first)] - t.size()))] == para[para.size() - 1 - s]) ++s;
-    break;
-  }
-  const long delta = long(para.size()) - long(oldSize);
-  const size_t changeEnd = para.size() - s;
-
-  size_t kept = 0;  // lines [first, first + kept) stay as they are
-  // (A line padded out to the cursor no longer ends where a wrap puts it.)
-  if (wrap_)
-    while (kept + 1 < oldStart.size() && oldStart[kept] + L + 1 <= c && para.size() - oldStart[kept] > L &&
-           wrapCut(para, oldStart[kept], L) == oldStart[kept + 1])
-      ++kept;
-  std::vector<Line> w;
-  size_t from = oldStart[kept];
-  size_t resume = oldStart.size();  // first old line taken over unchanged
-  while (wrap_ && para.size() - from > L) {
-    size_t cut = wrapCut(para, from, L);
-    w.push_back({para.substr(from, cut - from), true});
-    from = cut;
-    if (from < changeEnd) continue;
-    // From here on the text is the old text: so are the breaks, once one agrees.
-    long oldPos = long(from) - delta;
-    auto it = std::lower_bound(oldStart.begin() + long(kept) + 1, oldStart.end(), size_t(std::max(0L, oldPos)));
-    if (oldPos >= 0 && it != oldStart.end() && long(*it) == oldPos) {
-      resume = size_t(it - oldStart.begin());
+    if (head == carry.size() && !atEnd && next >= stable) {
+      resume = next;
       break;
     }
   }
-  if (resume == oldStart.size()) {
-    if (from < para.size() || (w.empty() && kept == 0)) w.push_back({para.substr(from), true});
-    if (w.empty()) lines_[size_t(first) + kept - 1].soft = lastSoft;
-    else w.back().soft = lastSoft;
+  if (resume < 0) {
+    resume = next;
+    bool paraHead = first == 0 || !lines_[size_t(first - 1)].soft;
+    if (head < carry.size() || (made.empty() && paraHead)) made.push_back({carry.substr(head), lastSoft});
+    else if (!made.empty()) made.back().soft = lastSoft;
+    else lines_[size_t(first - 1)].soft = lastSoft;
   }
-  auto at = lines_.begin() + first + long(kept);
-  at = lines_.erase(at, lines_.begin() + first + long(resume));
-  lines_.insert(at, w.begin(), w.end());
-  if (cur < 0) return;
-  int end = first + int(kept + w.size() + (oldStart.size() - resume));
-  long start = 0;
-  for (int r = first; r < end; ++r) {
-    long n = long(lines_[size_t(r)].text.size());
-    // On the seam of two wrapped lines the cursor belongs to the later one.
-    if (cur < start + n || r + 1 == end) {
-      row_ = r;
-      col_ = int(cur - start);
-      return;
-    }
-    start += n;
-  }
+  int end = first + int(made.size());
+  replaceLines(first, resume, made);
+  if (cur >= 0) placeCursor(first, cur);
+  return end;
 }
 
 void TextBuffer::padToCursor() {
@@ -202,14 +198,14 @@ void TextBuffer::setWrap(bool on) { wrap_ = on; }
 void TextBuffer::setLineLength(int n) {
   len_ = column(n);
   if (!wrap_) return;
-  for (int r = 0; r < lineCount(); ++r) {
-    int ps = r, pe = paraEnd(r);
-    bool here = row_ >= ps && row_ <= pe;
-    long cur = here ? offsetOfCursor(ps) : -1;
+  for (int r = 0; r < lineCount();) {
+    int pe = paraEnd(r);
+    bool here = row_ >= r && row_ <= pe;
+    long cur = here ? offsetFrom(r, row_, std::min(col_, int(lines_[size_t(row_)].text.size()))) : -1;
     int before = lineCount();
-    rewrap(ps, pe, join(ps, pe), cur);
+    int next = reflow(r, kWholeParagraph, cur);
     if (!here && row_ > pe) row_ += lineCount() - before;
-    r = paraEnd(ps);
+    r = next;
   }
 }
 
@@ -279,12 +275,17 @@ void TextBuffer::bottom() {
 
 void TextBuffer::type(char c, bool insert) {
   padToCursor();
-  int ps = paraStart(row_), pe = paraEnd(row_);
-  std::string p = join(ps, pe);
-  long off = offsetOfCursor(ps);
-  if (insert || off >= long(p.size())) p.insert(size_t(off), 1, c);
-  else p[size_t(off)] = c;
-  rewrap(ps, pe, p, off + 1);
+  int r = row_;
+  size_t at = size_t(col_);
+  // Overtyping at a soft end replaces the first character of the next line.
+  while (!insert && at == lines_[size_t(r)].text.size() && !endsParagraph(r)) {
+    ++r;
+    at = 0;
+  }
+  if (!insert && at < lines_[size_t(r)].text.size()) lines_[size_t(r)].text[at] = c;
+  else lines_[size_t(row_)].text.insert(size_t(col_), 1, c);
+  int first = reflowStart(row_);
+  reflow(first, r + 1, offsetFrom(first, row_, col_) + 1);
   changed_ = true;
 }
 
@@ -298,18 +299,17 @@ void TextBuffer::enter(bool insert) {
     col_ = 0;
     return;
   }
-  int ps = paraStart(row_), pe = paraEnd(row_);
-  std::string p = join(ps, pe);
-  size_t off = size_t(offsetOfCursor(ps));
-  std::string rest = p.substr(off);
-  p.resize(off);
-  bool lastSoft = lines_[size_t(pe)].soft;
   // The left part closes with the new hard end; the right part keeps the old end.
-  lines_[size_t(pe)].soft = false;
-  rewrap(ps, pe, p, -1);
-  int leftEnd = paraEnd(ps);
-  lines_.insert(lines_.begin() + leftEnd + 1, Line{rest, lastSoft});
-  rewrap(leftEnd + 1, leftEnd + 1, rest, 0);
+  Line& ln = lines_[size_t(row_)];
+  size_t at = std::min(size_t(col_), ln.text.size());
+  Line rest{ln.text.substr(at), ln.soft};
+  ln.text.resize(at);
+  ln.soft = false;
+  lines_.insert(lines_.begin() + row_ + 1, std::move(rest));
+  int restRow = reflow(reflowStart(row_), row_ + 1, -1);
+  reflow(restRow, restRow + 1, -1);
+  row_ = restRow;
+  col_ = 0;
   changed_ = true;
 }
 
@@ -318,10 +318,8 @@ void TextBuffer::joinWithNext(int r, int col) {
   cur.text += lines_[size_t(r + 1)].text;
   cur.soft = lines_[size_t(r + 1)].soft;
   lines_.erase(lines_.begin() + r + 1);
-  row_ = r;
-  col_ = col;
-  int ps = paraStart(row_), pe = paraEnd(row_);
-  rewrap(ps, pe, join(ps, pe), offsetOfCursor(ps));
+  int first = reflowStart(r);
+  reflow(first, r + 1, offsetFrom(first, r, std::min(col, int(lines_[size_t(r)].text.size()))));
   changed_ = true;
 }
 
@@ -333,18 +331,17 @@ void TextBuffer::del() {
     joinWithNext(row_, col_);
     return;
   }
-  int ps = paraStart(row_), pe = paraEnd(row_);
-  std::string p = join(ps, pe);
-  long off = offsetOfCursor(ps);
-  if (size_t(col_) >= lines_[size_t(row_)].text.size()) {
-    // Past a soft end: the next character is the first of the next line.
-    long lineEnd = off;
-    if (lineEnd < long(p.size()) && lines_[size_t(row_)].soft) p.erase(size_t(lineEnd), 1);
-    rewrap(ps, pe, p, lineEnd);
-  } else {
-    p.erase(size_t(off), 1);
-    rewrap(ps, pe, p, off);
+  int first = reflowStart(row_);
+  long cur = offsetFrom(first, row_, std::min(col_, int(ln.text.size())));
+  int r = row_;
+  size_t at = std::min(size_t(col_), ln.text.size());
+  // Past a soft end the next character is the first of the next line.
+  while (at == lines_[size_t(r)].text.size() && !endsParagraph(r)) {
+    ++r;
+    at = 0;
   }
+  if (at < lines_[size_t(r)].text.size()) lines_[size_t(r)].text.erase(at, 1);
+  reflow(first, r + 1, cur);
   changed_ = true;
 }
 
@@ -362,12 +359,14 @@ void TextBuffer::backspace() {
       return;
     }
   }
-  int ps = paraStart(row_), pe = paraEnd(row_);
-  std::string p = join(ps, pe);
-  long off = offsetOfCursor(ps);
-  if (off == 0) return;
-  p.erase(size_t(off - 1), 1);
-  rewrap(ps, pe, p, off - 1);
+  // The character before the cursor, at a soft end the last of the line above.
+  int r = row_;
+  size_t at = size_t(col_);
+  while (at == 0 && r > 0 && lines_[size_t(r - 1)].soft) at = lines_[size_t(--r)].text.size();
+  if (at == 0) return;
+  lines_[size_t(r)].text.erase(at - 1, 1);
+  int first = reflowStart(r);
+  reflow(first, r + 1, offsetFrom(first, r, int(at - 1)));
   changed_ = true;
 }
 
@@ -378,11 +377,9 @@ void TextBuffer::tab(bool insert) {
     return;
   }
   padToCursor();
-  int ps = paraStart(row_), pe = paraEnd(row_);
-  std::string p = join(ps, pe);
-  long off = offsetOfCursor(ps);
-  p.insert(size_t(off), size_t(n), ' ');
-  rewrap(ps, pe, p, off + n);
+  lines_[size_t(row_)].text.insert(size_t(col_), size_t(n), ' ');
+  int first = reflowStart(row_);
+  reflow(first, row_ + 1, offsetFrom(first, row_, col_) + n);
   changed_ = true;
 }
 
@@ -400,36 +397,52 @@ void TextBuffer::deleteLine() {
     lines_.back().soft = false;
     return;
   }
-  int ps = paraStart(row_), pe = paraEnd(row_);
+  // The line now here may start a paragraph that joins the one above: its
+  // own break is made again, the ones after it hold.
   int keepCol = col_;
-  col_ = 0;
-  rewrap(ps, pe, join(ps, pe), offsetOfCursor(ps));
+  int first = reflowStart(row_);
+  reflow(first, row_ + 1, offsetFrom(first, row_, 0));
   col_ = keepCol;
 }
 
 void TextBuffer::deleteWordRight() {
-  int ps = paraStart(row_), pe = paraEnd(row_);
-  std::string p = join(ps, pe);
-  long off = offsetOfCursor(ps);
   if (size_t(col_) >= lines_[size_t(row_)].text.size() && !lines_[size_t(row_)].soft) {
     del();
     return;
   }
-  size_t j = size_t(off);
-  while (j < p.size() && p[j] != ' ') ++j;
-  while (j < p.size() && p[j] == ' ') ++j;
-  if (j == size_t(off)) return;
-  p.erase(size_t(off), j - size_t(off));
-  rewrap(ps, pe, p, off);
+  // From the cursor to the end of its word and the blanks after it, on
+  // through soft ends.
+  const int r = row_;
+  const size_t at = std::min(size_t(col_), lines_[size_t(r)].text.size());
+  int er = r;
+  size_t ea = at, gone = 0;
+  auto skip = [&](bool blanks) {
+    for (;;) {
+      const std::string& t = lines_[size_t(er)].text;
+      while (ea < t.size() && (t[ea] == ' ') == blanks) ++ea, ++gone;
+      if (ea < t.size() || endsParagraph(er)) return;
+      ++er;
+      ea = 0;
+    }
+  };
+  skip(false);
+  skip(true);
+  if (gone == 0) return;
+  if (er == r) {
+    lines_[size_t(r)].text.erase(at, ea - at);
+  } else {
+    lines_[size_t(r)].text.resize(at);
+    for (int i = r + 1; i < er; ++i) lines_[size_t(i)].text.clear();
+    lines_[size_t(er)].text.erase(0, ea);
+  }
+  int first = reflowStart(r);
+  reflow(first, er + 1, offsetFrom(first, r, int(at)));
   changed_ = true;
 }
 
 void TextBuffer::reform() {
-  int ps = paraStart(row_), pe = paraEnd(row_);
-  rewrap(ps, pe, join(ps, pe), -1);
-  int next = paraEnd(ps) + 1;
-  if (next < lineCount()) row_ = next;
-  else row_ = lineCount() - 1;
+  int next = reflow(paraStart(row_), kWholeParagraph, -1);
+  row_ = std::min(next, lineCount() - 1);
   col_ = 0;
 }
 

@@ -12,7 +12,9 @@ namespace host::interact {
 // the user types). Wrapping breaks after the last blank that fits, or cuts
 // a word longer than the line. The cursor is a (row, column) pair; the
 // column may stand past the end of a line, and typing there pads with blanks.
-// Every edit rewraps only the paragraph it touches, so long texts stay cheap.
+// An edit changes its line in place and rewraps from the line before it
+// only while the overflow keeps carrying, so a keystroke costs a line or
+// two however long its paragraph is.
 // Line length, tab size and cursor column are held to 1..65535 (the column
 // from 0): larger values from MEMOEDIT's arguments could only pad with blanks.
 class TextBuffer {
@@ -70,13 +72,22 @@ class TextBuffer {
   // First and last line of the paragraph holding row.
   int paraStart(int row) const;
   int paraEnd(int row) const;
-  // Lines [first, last] as one string; the cursor as an offset into it when
-  // the cursor lies in that range.
-  std::string join(int first, int last) const;
-  // Replaces lines [first, last] with `para` wrapped; `last` keeps its end
-  // kind. The cursor goes to offset `cur` of the paragraph when cur >= 0.
-  void rewrap(int first, int last, const std::string& para, long cur);
-  long offsetOfCursor(int first) const;
+  bool endsParagraph(int row) const { return row + 1 == lineCount() || !lines_[size_t(row)].soft; }
+  // The first line a change in line `row` can rewrap: the one before it in
+  // the paragraph, whose break may move; no earlier break can.
+  int reflowStart(int row) const { return row > 0 && lines_[size_t(row - 1)].soft ? row - 1 : row; }
+  // Text offset of (row, col) from the start of line `first`.
+  long offsetFrom(int first, int row, int col) const;
+  // Lines from `first` on hold the paragraph's text as edited, with their old
+  // breaks. Rewraps from `first` until a break lands on the start of a line
+  // from `stable` on (lines the edit left alone, still wrapped as before);
+  // the rest of the paragraph stands. The cursor goes to offset `cur` from
+  // the start of `first` when cur >= 0. Returns the line after the rewrapped ones.
+  int reflow(int first, int stable, long cur);
+  // The cursor to text offset `cur` from the start of line `first`.
+  void placeCursor(int first, long cur);
+  // Lines [first, end) become `with`.
+  void replaceLines(int first, int end, std::vector<Line>& with);
   // Line r+1 joins line r (the hard end between them goes); the cursor
   // ends at column col of line r.
   void joinWithNext(int r, int col);
