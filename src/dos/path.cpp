@@ -220,6 +220,14 @@ std::string findFile(host::Runtime& rt, std::string_view dosName) {
   return {};
 }
 
+std::string spelledAsFound(host::Runtime& rt, std::string_view dosName) {
+  std::string name = trimmed(dosName);
+  std::string found = findFile(rt, name);
+  if (found.empty()) return name;
+  size_t cut = name.find_last_of("\\/:");
+  return name.substr(0, cut == std::string::npos ? 0 : cut + 1) + found.substr(found.rfind('/') + 1);
+}
+
 std::string createPath(host::Runtime& rt, std::string_view dosName) {
   return resolve(withDefault(rt, dosName)).path;
 }

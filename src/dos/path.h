@@ -41,6 +41,11 @@ std::string hostPath(std::string_view dosName);
 // Empty when not found. Directories are not files.
 std::string findFile(host::Runtime& rt, std::string_view dosName);
 
+// The name with its file part spelled as the file findFile() finds is on
+// disk: "people.dbf" shows as "PEOPLE.DBF" when that is the file. Unchanged
+// when there is none.
+std::string spelledAsFound(host::Runtime& rt, std::string_view dosName);
+
 // Where a new file of this name is created: SET DEFAULT applies to names
 // without a directory.
 std::string createPath(host::Runtime& rt, std::string_view dosName);

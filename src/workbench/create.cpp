@@ -53,7 +53,7 @@ Value kv_create(host::Runtime& rt, host::Args& args) {
   ui::ensureColours(rt);
   ui::ScreenState keep(rt);
   CreateGuard guard(rt);
-  Value ok = rt.call("KV_TSTFILE", {Value(name + ".DBF"), Value(false), Value(true)});
+  Value ok = rt.call("KV_TSTFILE", {Value(name + ".dbf"), Value(false), Value(true)});
   if (!ok.isLogical() || !ok.logical()) return Value(false);
 
   rt.call("DBSELECTAREA", {Value(0)});

@@ -1,6 +1,8 @@
 // Driver calls by name for the workbench, and the one-second retry loop of opening a shared table.
 #include "workbench/dbops.h"
 
+#include <cctype>
+
 #include "host/core/memvar.h"
 #include "host/core/settings.h"
 #include "host/term/terminal.h"
@@ -37,7 +39,10 @@ std::string alias(host::Runtime& rt) {
 
 std::string indexExt(host::Runtime& rt) {
   host::Value v = rt.call("INDEXEXT");
-  return v.isChar() ? v.str() : std::string(".NTX");
+  // Added to names the user gives: lower case, like every extension the system adds.
+  std::string ext = v.isChar() ? v.str() : std::string(".NTX");
+  for (char& c : ext) c = char(std::tolower((unsigned char)c));
+  return ext;
 }
 
 void setIndex(host::Runtime& rt, std::string_view file) {

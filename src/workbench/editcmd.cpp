@@ -79,7 +79,7 @@ void editCommand(host::Runtime& rt) {
     if (proc.empty()) return;
     std::string name = rt.call("KV_OBJFIND", {Value(proc)}).str();
     Value line = rt.call("STR", {mv(rt, "_K_V_LINE")});
-    textEditor(rt, name + ".PRG", line.isChar() ? line.str() : "", "", true);
+    textEditor(rt, name + ".prg", line.isChar() ? line.str() : "", "", true);
   } else if (slashS && !w.empty() && w.size() <= 2) {
     textEditor(rt, w[0], w.size() > 1 ? w[1] : "", "", true);
   } else if (!slashS && w.size() <= 3) {

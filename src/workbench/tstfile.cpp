@@ -1,6 +1,7 @@
 // KV_TSTFILE: the overwrite question for an existing file and the notice for a missing one.
 #include "workbench/tstfile.h"
 
+#include "dos/path.h"
 #include "host/core/settings.h"
 #include "lifecycle/screen.h"
 #include "lifecycle/xbase.h"
@@ -21,7 +22,7 @@ host::Value kv_tstfile(host::Runtime& rt, host::Args& args) {
   if (exists && !mustExist && ask) {
     ui::ensureColours(rt);
     std::string box = ui::explode(rt, 21, 5, 23, 75, ui::entry(rt, 15), ui::entry(rt, 16), true);
-    sayAt(rt, 22, 7, "File " + name + " already exists.  OVERWRITE? (Y/N) ");
+    sayAt(rt, 22, 7, "File " + dos::spelledAsFound(rt, name) + " already exists.  OVERWRITE? (Y/N) ");
     declarePrivate(rt, "_k_v_ovwr", host::Value(false));
     host::Value v = rt.call("KV_GETVAR", {host::Value("_k_v_ovwr")});
     result = v.isLogical() && v.logical();

@@ -125,7 +125,7 @@ void copyRecords(host::Runtime& rt) {
   declarePrivate(rt, "_tofile", Value(std::string(45, ' ')));
   if (!wb::readEntries(rt, {{2, 26, "_tofile", "", ""}}) || !condition(rt)) return;
   std::string name = alltrim(mvStr(rt, "_tofile"));
-  if (name.empty() || !fileTest(rt, name + ".DBF", false)) return;
+  if (name.empty() || !fileTest(rt, name + ".dbf", false)) return;
   long r = recno(rt);
   rt.call("DBGOTOP");
   rt.call("__DBCOPY", {Value(name), Value(), forBlock(rt), whileBlock(rt, 3, 7)});
@@ -176,7 +176,7 @@ void markRecords(host::Runtime& rt, bool remove) {
 void sortRecords(host::Runtime& rt) {
   Window w(rt, 0, 1, 4, 78, " Sort Data to a new Data File ");
   std::string name = askName(rt, 1, 5, "DATA File to Sort To");
-  if (name.empty() || !fileTest(rt, name + ".DBF", false)) return;
+  if (name.empty() || !fileTest(rt, name + ".dbf", false)) return;
   sayAt(rt, 2, 5, "Create key to Sort On");
   Value k = rt.call("KV_INDEX");
   std::string key = k.isChar() ? alltrim(k.str()) : std::string();

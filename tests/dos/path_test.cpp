@@ -212,4 +212,54 @@ TEST_F(PathTest, SetDefaultAndSetPathSearch) {
   EXPECT_EQ(dos::createPath(rt, "C:x.txt"), onC("x.txt"));
 }
 
+// The extension added to a name the user gives: lower case, so that Linux
+// tools looking for "*.dbf" find the file; one the user typed is kept.
+TEST(AddedExtensions, LowerCaseUnlessTheNameCarriesOne) {
+  struct Case {
+    const char* name;
+    const char* ext;
+    const char* added;    // withDefaultExtension
+    const char* sibling;  // withSiblingExtension(name, ".DBT")
+  } cases[] = {
+      {"people", ".DBF", "people.dbf", "people.dbt"},
+      {"PEOPLE", ".DBF", "PEOPLE.dbf", "PEOPLE.dbt"},
+      {"People", ".MEM", "People.mem", "People.dbt"},
+      {"PEOPLE.DBF", ".DBF", "PEOPLE.DBF", "PEOPLE.DBT"},
+      {"people.Dat", ".DBF", "people.Dat", "people.dbt"},
+      {"people.", ".DBF", "people.", "people.dbt"},  // a bare dot: no extension wanted
+      {"SUB.D\\people", ".NTX", "SUB.D\\people.ntx", "SUB.D\\people.dbt"},
+      {"sub.d/PEOPLE.DBF", ".NTX", "sub.d/PEOPLE.DBF", "sub.d/PEOPLE.DBT"},
+      {"C:x", ".TXT", "C:x.txt", "C:x.dbt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(dos::withDefaultExtension(c.name, c.ext), c.added) << c.name;
+    EXPECT_EQ(dos::withSiblingExtension(c.name, ".DBT"), c.sibling) << c.name;
+  }
+  EXPECT_EQ(dos::withDefaultExtension("people  ", ".DBF"), "people.dbf");  // trailing blanks go first
+}
+
+// The memo file beside a table: an existing one in any case, else the
+// table's extension case.
+TEST_F(PathTest, BesideFileReusesAnExistingFileOfAnotherCase) {
+  dir.write("c/UP.DBF", "x");
+  dir.write("c/UP.DBT", "x");
+  dir.write("c/mixed.dbf", "x");
+  dir.write("c/MIXED.DBT", "x");
+  dir.write("c/new.dbf", "x");
+  EXPECT_EQ(dos::besideFile(onC("UP.DBF"), ".DBT"), onC("UP.DBT"));
+  EXPECT_EQ(dos::besideFile(onC("mixed.dbf"), ".DBT"), onC("MIXED.DBT"));
+  EXPECT_EQ(dos::besideFile(onC("new.dbf"), ".DBT"), onC("new.dbt"));
+  EXPECT_EQ(dos::besideFile(onC("NONE.DBF"), ".DBT"), onC("NONE.DBT"));
+}
+
+TEST_F(PathTest, SpelledAsFoundShowsTheFileOnDisk) {
+  host::Runtime rt;
+  dir.write("c/Data/PEOPLE.DBF", "x");
+  EXPECT_EQ(dos::spelledAsFound(rt, "data\\people.dbf"), "data\\PEOPLE.DBF");
+  EXPECT_EQ(dos::spelledAsFound(rt, "C:\\DATA\\People.Dbf "), "C:\\DATA\\PEOPLE.DBF");
+  EXPECT_EQ(dos::spelledAsFound(rt, "data\\nosuch.dbf"), "data\\nosuch.dbf");
+  rt.sets().set(host::SET_PATH, std::string("C:\\DATA"));
+  EXPECT_EQ(dos::spelledAsFound(rt, "people.dbf"), "PEOPLE.DBF");  // found through SET PATH
+}
+
 }  // namespace

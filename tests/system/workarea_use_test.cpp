@@ -181,7 +181,7 @@ TEST_F(WorkArea, DbIndexOpensChecksCreatesAndRebuilds) {
   EXPECT_TRUE(
       uitest::call(s, "KV_DBINDEX", {Value(""), Value("BYAGE"), Value("NAME"), Value(true), Value(true)}).logical());
   EXPECT_EQ(s.rt().call("INDEXKEY", {Value(0)}).str(), "NAME");
-  std::string head = s.file("BYAGE.NTX").substr(22, 4);
+  std::string head = s.file("BYAGE.ntx").substr(22, 4);
   EXPECT_EQ(head, "NAME");
   // A key typed in lower case never equals the stored one: rebuilt again.
   EXPECT_TRUE(uitest::call(s, "KV_DBINDEX", {Value(""), Value("BYAGE"), Value("age")}).logical());
@@ -229,7 +229,7 @@ TEST_F(WorkArea, TstFileAsksBeforeOverwritingAndTellsOfMissingFiles) {
   harness::Session s("", in());
   tables(s);
   uitest::call(s, "KV_TSTFILE", {Value("CUST.DBF"), Value(false), Value(true)});
-  EXPECT_EQ(uitest::text(s, 22, 7, 49), "File CUST.DBF already exists.  OVERWRITE? (Y/N) N");
+  EXPECT_EQ(uitest::text(s, 22, 7, 49), "File CUST.dbf already exists.  OVERWRITE? (Y/N) N");
   harness::Session m("", in());
   uitest::call(m, "KV_TSTFILE", {Value("NEW.TXT"), Value(true), Value(true)});
   EXPECT_EQ(uitest::text(m, 22, 7, 43), "File NEW.TXT does not exist.  PRESS ANY KEY");
