@@ -22,7 +22,7 @@ std::string snapshotFile(host::Runtime& rt, const host::Args& args) {
   return mvStr(rt, "_K_V_ENVIR") + file;
 }
 
-// The memory file on disk: ".MEM" unless the name carries an extension of its own.
+// The memory file on disk: ".mem" added unless the name carries an extension of its own.
 std::string memoryFile(const std::string& file) { return dos::withDefaultExtension(file, ".MEM"); }
 
 }  // namespace

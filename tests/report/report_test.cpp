@@ -167,7 +167,7 @@ TEST_F(Report, DamagedFormsRaiseTheirErrorAndPrintNothing) {
   report();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0]->genCode, host::EG_OPEN);
-  EXPECT_EQ(errors[0]->filename, "F.FRM");
+  EXPECT_EQ(errors[0]->filename, "F.frm");  // the name looked for
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string encodeMemFile(const std::vector<MemEntry>& entries);
 // it is truncated (the end mark missing included) or damaged anywhere.
 bool decodeMemFile(std::string_view bytes, std::vector<MemEntry>& out);
 
-// A memory file name gets ".MEM" when it has no extension.
+// A memory file name gets ".mem" when it has no extension.
 std::string memFileName(std::string_view name);
 
 // SAVE TO file [ALL LIKE | ALL EXCEPT skeleton]: the visible variables whose

@@ -9,7 +9,7 @@
 
 namespace host::prg {
 
-// SET PROCEDURE TO name: routines of that file (".PRG" added when the name
+// SET PROCEDURE TO name: routines of that file (".prg" added when the name
 // has no extension; found like DO finds programs) become callable by name.
 // Several files may be open; an empty name closes them all. A file that
 // cannot be found raises the open error and gives false.

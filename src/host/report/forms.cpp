@@ -60,14 +60,6 @@ bool expression(std::string_view b, int n, std::string& out) {
 bool flag(std::string_view b, size_t at) { return b[at] == 'Y' || b[at] == 'y'; }
 
 // The file's name with the default extension when it has none.
-std::string formName(std::string_view name, std::string_view ext) {
-  std::string dosName(name);
-  size_t sep = dosName.find_last_of("\\/:");
-  std::string base = sep == std::string::npos ? dosName : dosName.substr(sep + 1);
-  if (base.find('.') == std::string::npos) dosName += ext;
-  return dosName;
-}
-
 // The whole file; the open error raised when it cannot be had.
 std::optional<std::string> fileBytes(Runtime& rt, const std::string& dosName, std::string_view op) {
   std::string path = dos::findFile(rt, dosName);
@@ -166,11 +158,11 @@ namespace {
 template <class Form>
 std::optional<Form> readForm(Runtime& rt, std::string_view name, std::string_view ext, std::string_view op,
                              std::optional<Form> (*parse)(std::string_view)) {
-  std::string file = formName(name, ext);
+  std::string file = dos::withDefaultExtension(name, ext);
   std::optional<std::string> bytes = fileBytes(rt, file, op);
   if (!bytes) return std::nullopt;
   std::optional<Form> f = parse(*bytes);
-  if (!f) readError(rt, file, op);
+  if (!f) readError(rt, dos::spelledAsFound(rt, file), op);
   return f;
 }
 
