@@ -1,4 +1,5 @@
 // The DBF and DBT file layer: layout written, values round-tripped, damaged files recovered or refused, nothing written by readers.
+#include <cstdio>
 #include <cstring>
 
 #include "host/rdd/dbf.h"
@@ -219,6 +220,62 @@ TEST_F(DbfFile, AppendAfterACutRecordAgreesWithTheCount) {
   ASSERT_TRUE(u->read(3, back.data()));
   EXPECT_EQ(back, r);
   EXPECT_EQ(readFile(path("C.DBF")).size(), size_t(hdr + 3 * 8 + 1));
+}
+
+// Reads out of record order go through the block cache; a table larger than
+// the cache, or one that grows past what the cache was sized for, must still
+// read back every write made through the same table, held or not.
+TEST_F(DbfFile, JumpsThroughACacheSmallerThanTheTableSeeEveryWrite) {
+  struct Case {
+    const char* what;
+    size_t cacheBlocks;  // of 16 KB; the table grows to 35
+  } cases[] = {{"blocks share frames", 8}, {"frames grow with the table", 64}};
+  for (const Case& c : cases) {
+    std::string p = path(std::string("J") + std::to_string(c.cacheBlocks) + ".DBF");
+    auto t = DbfTable::create(p, {{"N", 'N', 7, 0, 0}, {"NAME", 'C', 20, 0, 0}}, kDay);
+    std::vector<std::string> want;
+    auto record = [](uint32_t n, const std::string& name) {
+      char r[29];
+      std::snprintf(r, sizeof r, " %7u%-20s", n, name.c_str());
+      return std::string(r, 28);
+    };
+    auto check = [&](uint32_t r) {
+      std::string got(28, 0);
+      return t->read(r, got.data()) && got == want[r - 1];
+    };
+    for (uint32_t r = 1; r <= 100; ++r) want.push_back(record(r, "first"));
+    for (const std::string& r : want) t->append(r.data(), kDay);
+    t->flush(kDay);
+    t->setReadAhead(true);
+    t->limitCache(c.cacheBlocks);
+    for (uint32_t r : {50u, 7u, 93u}) EXPECT_TRUE(check(r)) << c.what << " record " << r;
+    for (uint32_t r = 101; r <= 20000; ++r) {
+      want.push_back(record(r, "grown"));
+      t->append(want.back().data(), kDay);
+      if (r % 1000 == 0) {
+        EXPECT_TRUE(check(r * 7 % (r - 1) + 1)) << c.what << " record " << r;
+      }
+    }
+    t->flush(kDay);
+    // Held writes in a scattered order: blocks change, leave the cache and come back.
+    t->beginHold();
+    const uint32_t n = uint32_t(want.size());
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t r = uint32_t(uint64_t(i) * 7919 % n) + 1;
+      ASSERT_TRUE(check(r)) << c.what << " before changing record " << r;
+      want[r - 1] = record(r + 500000, "changed");
+      t->write(r, want[r - 1].data());
+      ASSERT_TRUE(check(r)) << c.what << " right after changing record " << r;
+      uint32_t earlier = uint32_t(uint64_t(i / 2) * 7919 % n) + 1;
+      ASSERT_TRUE(check(earlier)) << c.what << " record " << earlier << " changed earlier";
+    }
+    t->endHold();
+    for (uint32_t r = n; r > 37; r -= 37) EXPECT_TRUE(check(r)) << c.what << " record " << r;
+    t.reset();
+    t = DbfTable::open(p, true, false);
+    ASSERT_EQ(t->recCount(), n);
+    for (uint32_t r = 1; r <= n; ++r) ASSERT_TRUE(check(r)) << c.what << " record " << r << " in the file";
+  }
 }
 
 TEST_F(DbfFile, PackKeepsLiveRecordsAndLeavesNoTemporaryFile) {

@@ -296,6 +296,71 @@ TEST_F(NtxFile, CursorSurvivesChangesAroundIt) {
   EXPECT_FALSE(x->locate(keys[149].first, 150));
 }
 
+// A walk in key order with changes between its steps, in the leaf it is on
+// and elsewhere: each step lands where the model says, whether the change
+// came through the walking index or, in shared use, through another user's.
+TEST_F(NtxFile, StepsBetweenChangesLandWhereTheModelSays) {
+  struct Variant {
+    const char* what;
+    bool otherUser;
+    size_t frames;
+  } variants[] = {{"one user", false, 4096}, {"one user, tiny cache", false, 8}, {"another user", true, 4096}};
+  for (const Variant& v : variants) {
+    std::string path = tempPath(std::string("steps") + std::to_string(v.frames) + (v.otherUser ? "o" : ""));
+    std::vector<Entry> keys;
+    for (uint32_t i = 1; i <= 600; ++i) keys.emplace_back(pad(std::to_string(100000 + 10 * i), 10), i);
+    makeIndex(path, 10, false, keys).reset();
+    Model m(keys.begin(), keys.end());
+    auto openTree = [&] {
+      OsFile f;
+      EXPECT_EQ(f.open(path, false, false), OsFile::Opened::Ok);
+      auto t = std::make_unique<NtxTree>(std::move(f), false, v.frames);
+      t->setShared(v.otherUser);
+      return t;
+    };
+    auto walker = openTree();
+    auto other = v.otherUser ? openTree() : nullptr;
+    NtxIndex& writer = other ? *other : *walker;
+    std::mt19937 rng(99);
+    Entry at = *m.begin();
+    ASSERT_EQ(walker->first(), at.second);
+    for (int i = 0; i < 3000; ++i) {
+      // Changes next to the cursor, so that they hit its leaf, between
+      // runs of plain steps.
+      auto near = m.lower_bound(at);
+      for (int k = int(rng() % 5); k > 0 && near != m.end(); --k) ++near;
+      int what = int(rng() % 8);
+      if (what == 0 && near != m.end()) {
+        Entry gone = *near;
+        ASSERT_TRUE(writer.remove(gone.first, gone.second));
+        m.erase(gone);
+      } else if (what == 1) {
+        Entry added{near == m.end() ? at.first : near->first, 1000 + uint32_t(i)};
+        writer.insert(added.first, added.second);
+        m.insert(added);
+      } else if (what == 2) {
+        // A read of every page: a small cache gives the cursor's leaf to others.
+        ASSERT_EQ(walker->keyCount(), m.size());
+      }
+      bool forward = rng() % 4 != 0;
+      uint32_t r = forward ? walker->next() : walker->prev();
+      auto want = forward ? m.upper_bound(at) : m.lower_bound(at);
+      if (!forward) want = want == m.begin() ? m.end() : std::prev(want);
+      ASSERT_EQ(r, want == m.end() ? 0u : want->second) << v.what << " step " << i;
+      if (!r) {
+        // Off either end: start over from the top.
+        r = walker->first();
+        want = m.begin();
+      }
+      at = *want;
+      ASSERT_EQ(walker->currentKey(), at.first) << v.what << " step " << i;
+    }
+    walker->flush();
+    if (other) other->flush();
+    EXPECT_EQ(checkFile(path).entries, std::vector<Entry>(m.begin(), m.end())) << v.what;
+  }
+}
+
 TEST_F(NtxFile, PersistsAcrossCloseAndOpen) {
   std::string path = tempPath("persist");
   Model m;

@@ -262,19 +262,30 @@ std::string DbfTable::blankRecord() const {
   return r;
 }
 
-const char* DbfTable::cachedBlock(uint64_t bno, size_t& valid) {
-  auto it = cache_.find(bno);
-  if (it == cache_.end()) {
-    if (cache_.size() >= kCacheBlocks) {  // a table larger than the cache starts over
-      writeBlocks();
-      cache_.clear();
-    }
-    std::vector<char> b(kCacheBlock);
-    b.resize(file_.readAt(bno * kCacheBlock, b.data(), kCacheBlock));
-    it = cache_.emplace(bno, std::move(b)).first;
-  }
-  valid = it->second.size();
-  return it->second.data();
+// Frames enough for the file as it is (and for block bno), up to the
+// cache's size: a small table takes little memory, a large one the most.
+void DbfTable::sizeFrames(uint64_t bno) {
+  uint64_t need = std::max<uint64_t>(bno + 1, (file_.size() + kCacheBlock - 1) / kCacheBlock);
+  size_t n = std::min<size_t>(8, maxFrames_);
+  while (n < maxFrames_ && n < need) n *= 2;
+  if (n <= frames_.size()) return;
+  writeBlocks();
+  frames_.assign(n, Frame{});
+  // Not zeroed: a frame's bytes count only once a block is read into it.
+  blockData_.reset(new char[n * kCacheBlock]);
+}
+
+char* DbfTable::cachedBlock(uint64_t bno, size_t& valid) {
+  if (char* b = blockIfCached(bno, valid)) return b;
+  if (frames_.size() < maxFrames_ && bno >= frames_.size()) sizeFrames(bno);
+  size_t f = size_t(bno & (frames_.size() - 1));
+  // A changed block goes to the file before another takes its frame.
+  if (frames_[f].bno != kNoBlock && heldBlocks_.count(frames_[f].bno)) writeBlocks();
+  frames_[f].bno = kNoBlock;
+  frames_[f].valid = file_.readAt(bno * kCacheBlock, frameData(f), kCacheBlock);
+  frames_[f].bno = bno;
+  valid = frames_[f].valid;
+  return frameData(f);
 }
 
 bool DbfTable::read(uint32_t recno, char* buf) {
@@ -321,16 +332,22 @@ bool DbfTable::read(uint32_t recno, char* buf) {
   return true;
 }
 
+void DbfTable::emptyFrames() {
+  for (Frame& f : frames_) f = Frame{};
+}
+
 void DbfTable::dropCaches() {
   writeBlocks();
-  cache_.clear();
+  emptyFrames();
   winCount_ = 0;
   lastRead_ = 0;
 }
 
 void DbfTable::forget(uint64_t off, size_t n) {
-  if (cache_.empty()) return;
-  for (uint64_t b = off / kCacheBlock; b <= (off + n) / kCacheBlock; ++b) cache_.erase(b);
+  for (uint64_t b = off / kCacheBlock; b <= (off + n) / kCacheBlock && !frames_.empty(); ++b) {
+    size_t valid = 0;
+    if (blockIfCached(b, valid)) frames_[size_t(b & (frames_.size() - 1))] = Frame{};
+  }
 }
 
 void DbfTable::storeInCaches(uint64_t off, const char* data, size_t n) {
@@ -341,16 +358,16 @@ void DbfTable::storeInCaches(uint64_t off, const char* data, size_t n) {
     if (from < to) std::memcpy(win_.data() + (from - winOff), data + (from - off), size_t(to - from));
   }
   // Cached blocks take the new bytes, so the cache never disagrees with the file.
-  for (size_t done = 0; done < n && !cache_.empty();) {
+  for (size_t done = 0; done < n && !frames_.empty();) {
     uint64_t pos = off + done;
     size_t in = size_t(pos % kCacheBlock);
     size_t len = std::min(n - done, kCacheBlock - in);
-    auto it = cache_.find(pos / kCacheBlock);
-    if (it != cache_.end()) {
-      if (in + len <= it->second.size())
-        std::memcpy(it->second.data() + in, data + done, len);
+    size_t valid = 0;
+    if (char* b = blockIfCached(pos / kCacheBlock, valid)) {
+      if (in + len <= valid)
+        std::memcpy(b + in, data + done, len);
       else
-        cache_.erase(it);
+        forget(pos, 0);
     }
     done += len;
   }
@@ -410,7 +427,7 @@ bool DbfTable::holdInBlocks(uint64_t off, const char* buf, size_t n) {
   for (size_t done = 0; done < n;) {
     uint64_t pos = off + done;
     size_t valid = 0;
-    cachedBlock(pos / kCacheBlock, valid);  // may write and drop the others first
+    char* b = cachedBlock(pos / kCacheBlock, valid);  // may write the held ones first
     size_t in = size_t(pos % kCacheBlock);
     size_t len = std::min(n - done, kCacheBlock - in);
     if (in + len > valid) {  // not in the file as cached: write through
@@ -419,7 +436,7 @@ bool DbfTable::holdInBlocks(uint64_t off, const char* buf, size_t n) {
       storeInCaches(pos, buf + done, n - done);
       return true;
     }
-    std::memcpy(cache_[pos / kCacheBlock].data() + in, buf + done, len);
+    std::memcpy(b + in, buf + done, len);
     heldBlocks_.insert(pos / kCacheBlock);
     done += len;
   }
@@ -433,10 +450,11 @@ bool DbfTable::holdInBlocks(uint64_t off, const char* buf, size_t n) {
 
 void DbfTable::overlayHeld(uint64_t off, char* data, size_t n) {
   for (auto it = heldBlocks_.lower_bound(off / kCacheBlock); it != heldBlocks_.end() && *it * kCacheBlock < off + n; ++it) {
-    const std::vector<char>& b = cache_[*it];
+    size_t valid = 0;
+    const char* b = blockIfCached(*it, valid);
     uint64_t bOff = *it * kCacheBlock;
-    uint64_t from = std::max(off, bOff), to = std::min(off + n, bOff + b.size());
-    if (from < to) std::memcpy(data + (from - off), b.data() + (from - bOff), size_t(to - from));
+    uint64_t from = std::max(off, bOff), to = std::min(off + n, bOff + valid);
+    if (b && from < to) std::memcpy(data + (from - off), b + (from - bOff), size_t(to - from));
   }
 }
 
@@ -452,14 +470,16 @@ void DbfTable::writeBlocks() {
   };
   // The blocks stay held until all are out, so a failed write loses nothing.
   for (uint64_t bno : heldBlocks_) {
-    const std::vector<char>& b = cache_[bno];
+    size_t size = 0;
+    const char* b = blockIfCached(bno, size);
+    if (!b) continue;  // held blocks keep their frames until written
     uint64_t at = bno * kCacheBlock;
-    size_t skip = at < uint64_t(hdrLen_) ? size_t(std::min<uint64_t>(uint64_t(hdrLen_) - at, b.size())) : 0;
+    size_t skip = at < uint64_t(hdrLen_) ? size_t(std::min<uint64_t>(uint64_t(hdrLen_) - at, size)) : 0;
     if (!out.empty() && (outAt + out.size() != at + skip || out.size() >= kRunBytes)) send();
     if (out.empty()) outAt = at + skip;
-    out.append(b.data() + skip, b.size() - skip);
+    out.append(b + skip, size - skip);
     // A block shorter than the cache's is the file's end: nothing follows it.
-    if (b.size() < kCacheBlock) send();
+    if (size < kCacheBlock) send();
   }
   send();
   heldBlocks_.clear();

@@ -7,7 +7,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "host/core/value.h"
@@ -75,7 +74,18 @@ class DbfTable {
   // with `anyway`, when the reader accepts a snapshot of a shared file).
   void setReadAhead(bool on, bool anyway = false) {
     readAhead_ = on && (!shared_ || anyway);
-    if (!readAhead_) dropCaches();
+    if (!readAhead_) {
+      dropCaches();
+      frames_.clear();
+      blockData_.reset();
+    }
+  }
+  // Bounds the block cache to this many blocks, a power of two (tests use a
+  // small one to exercise eviction).
+  void limitCache(size_t blocks) {
+    dropCaches();
+    frames_.clear();
+    maxFrames_ = blocks;
   }
   // Writes the header's date and count when something changed.
   void flush(Date today);
@@ -144,12 +154,32 @@ class DbfTable {
   static constexpr size_t kCacheBlock = 16 * 1024;
   static constexpr size_t kCacheBlocks = 4 * 1024;
   static constexpr size_t kWindowBytes = 64 * 1024;
-  const char* cachedBlock(uint64_t bno, size_t& valid);
+  // The cache is one contiguous run of frames, a power of two of them;
+  // block b can only be in frame b % frames, so a lookup is one compare.
+  static constexpr uint64_t kNoBlock = ~uint64_t(0);
+  struct Frame {
+    uint64_t bno = kNoBlock;
+    size_t valid = 0;  // bytes of the block the file had (short at its end)
+  };
+  // The block's bytes in the cache (nullptr when not cached).
+  char* blockIfCached(uint64_t bno, size_t& valid) {
+    if (frames_.empty()) return nullptr;
+    size_t f = size_t(bno & (frames_.size() - 1));
+    if (frames_[f].bno != bno) return nullptr;
+    valid = frames_[f].valid;
+    return frameData(f);
+  }
+  char* frameData(size_t f) { return blockData_.get() + f * kCacheBlock; }
+  char* cachedBlock(uint64_t bno, size_t& valid);
+  void sizeFrames(uint64_t bno);
   void forget(uint64_t off, size_t n);
   void dropCaches();
+  void emptyFrames();
   std::vector<char> win_;
   uint32_t winFirst_ = 0, winCount_ = 0, lastRead_ = 0;
-  std::unordered_map<uint64_t, std::vector<char>> cache_;
+  std::vector<Frame> frames_;
+  size_t maxFrames_ = kCacheBlocks;
+  std::unique_ptr<char[]> blockData_;
   std::set<uint64_t> heldBlocks_;  // cached blocks changed and not written yet
 };
 

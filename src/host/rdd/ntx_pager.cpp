@@ -92,6 +92,7 @@ int NtxPager::victim() {
   }
   int f = tail_;
   Frame& fr = frames_[size_t(f)];
+  ++generation_;
   if (fr.dirty) writeFrame(fr);
   unlink(f);
   map_.erase(fr.off);
@@ -149,6 +150,7 @@ NtxNode NtxPager::node(uint32_t off) {
 uint8_t* NtxPager::write(uint32_t off) {
   requireWritable();
   node(off);
+  ++generation_;
   Frame& fr = frames_[size_t(lastFrame_)];
   fr.dirty = true;
   return fr.buf.data();
@@ -157,6 +159,7 @@ uint8_t* NtxPager::write(uint32_t off) {
 uint8_t* NtxPager::fresh(uint32_t off) {
   requireWritable();
   int f = frameFor(off, false, false);
+  ++generation_;
   Frame& fr = frames_[size_t(f)];
   std::memset(fr.buf.data(), 0, kNtxPageSize);
   fr.dirty = true;
@@ -232,6 +235,7 @@ bool NtxPager::refresh() {
   if (ntxRd16(p + 2) == hdr_.version && ntxRd32(p + 4) == hdr_.root && ntxRd32(p + 8) == hdr_.freeList) return false;
   for (auto& f : frames_)
     if (f.off && f.dirty) return false;
+  ++generation_;
   map_.clear();
   for (auto& f : frames_) f.off = 0, f.prev = f.next = -1;
   frames_.clear();

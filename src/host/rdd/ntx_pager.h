@@ -42,6 +42,9 @@ class NtxPager {
 
   // A checked node page.
   NtxNode node(uint32_t off);
+  // Moves on whenever a page in memory may change or give its frame to
+  // another: a node seen at one generation is the same while it holds.
+  uint64_t generation() const { return generation_; }
   // The page for rewriting; its old contents are loaded and checked.
   uint8_t* write(uint32_t off);
   // A page about to be written in full: nothing is read.
@@ -91,6 +94,7 @@ class NtxPager {
   std::unordered_map<uint32_t, int> map_;
   int head_ = -1, tail_ = -1;  // most and least recently used
   int lastFrame_ = -1;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace host::rdd

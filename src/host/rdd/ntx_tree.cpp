@@ -83,17 +83,35 @@ void NtxTree::rightmostFrom(uint32_t off) {
   }
 }
 
-uint32_t NtxTree::land() {
+uint32_t NtxTree::land() { return land(pager_.node(stack_.back().off)); }
+
+uint32_t NtxTree::land(const NtxNode& n) {
   const Step& t = stack_.back();
-  NtxNode n = pager_.node(t.off);
   curKey_.assign(reinterpret_cast<const char*>(n.key(t.idx)), size_t(info_.keySize));
   curRec_ = n.recno(t.idx);
   positioned_ = pathValid_ = true;
+  leaf_ = n.leaf() ? n.p : nullptr;
+  leafOff_ = t.off;
+  leafGeneration_ = pager_.generation();
   return curRec_;
+}
+
+bool NtxTree::stepWithinLeaf(int by) {
+  if (!leaf_ || !pathValid_ || leafGeneration_ != pager_.generation()) return false;
+  Step& t = stack_.back();
+  if (t.off != leafOff_) return false;
+  NtxNode n{leaf_, info_.keySize + 8};
+  int i = t.idx + by;
+  if (i < 0 || i >= n.count()) return false;
+  t.idx = i;
+  std::memcpy(curKey_.data(), n.key(i), size_t(info_.keySize));
+  curRec_ = n.recno(i);
+  return true;
 }
 
 uint32_t NtxTree::fall() {
   stack_.clear();
+  leaf_ = nullptr;
   positioned_ = pathValid_ = false;
   curKey_.clear();
   curRec_ = 0;
@@ -104,7 +122,8 @@ uint32_t NtxTree::fall() {
 // after it, climbing out of pages that are used up.
 uint32_t NtxTree::settleForward() {
   while (!stack_.empty()) {
-    if (stack_.back().idx < pager_.node(stack_.back().off).count()) return land();
+    NtxNode n = pager_.node(stack_.back().off);
+    if (stack_.back().idx < n.count()) return land(n);
     stack_.pop_back();
   }
   return fall();
@@ -166,17 +185,23 @@ bool NtxTree::resync(bool forward, uint32_t& out) {
 
 uint32_t NtxTree::next() {
   if (!positioned_) return 0;
+  // In exclusive use nothing changes the pages behind our back; in shared
+  // use the step waits for the lock and the check of the header under it.
+  if (!shared_ && stepWithinLeaf(1)) return curRec_;
   Access a(*this, false);
   uint32_t r = 0;
   if (!pathValid_ && resync(true, r)) return r;
+  if (stepWithinLeaf(1)) return curRec_;
   return stepForward();
 }
 
 uint32_t NtxTree::prev() {
   if (!positioned_) return 0;
+  if (!shared_ && stepWithinLeaf(-1)) return curRec_;
   Access a(*this, false);
   uint32_t r = 0;
   if (!pathValid_ && resync(false, r)) return r;
+  if (stepWithinLeaf(-1)) return curRec_;
   return stepBackward();
 }
 

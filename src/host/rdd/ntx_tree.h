@@ -90,6 +90,11 @@ class NtxTree final : public NtxIndex {
   uint32_t settleForward();
   uint32_t settleBackward();
   uint32_t land();
+  uint32_t land(const NtxNode& n);
+  // Moves the cursor by one entry on the leaf it stands on, without looking
+  // the page up again; false when the step leaves the leaf or the page
+  // cache changed since the cursor landed (the slow path takes over).
+  bool stepWithinLeaf(int by);
   uint32_t fall();
   uint32_t stepForward();
   uint32_t stepBackward();
@@ -114,6 +119,11 @@ class NtxTree final : public NtxIndex {
   bool pathValid_ = false;
   std::string curKey_;
   uint32_t curRec_ = 0;
+  // The leaf page the cursor landed on (nullptr on an inner page) and its
+  // offset, valid while the pager stays at leafGeneration_.
+  const uint8_t* leaf_ = nullptr;
+  uint32_t leafOff_ = 0;
+  uint64_t leafGeneration_ = 0;
 };
 
 }  // namespace host::rdd
