@@ -1,6 +1,7 @@
 // Speed of the workbench's table rewrites on large tables, each beside its target and, where one exists, a baseline of the same run.
 //
-// bench_workbench [directory]   (default: a fresh directory under /tmp, removed afterwards)
+// bench_workbench [directory [part]]   (default: a fresh directory under /tmp, removed afterwards;
+// part is modstru, insert or pack to time that one alone)
 // MODIFY STRUCTURE runs headless with the editor's keys typed ahead; its result is read
 // back with python3-dbf when that is installed.
 #include <unistd.h>
@@ -167,13 +168,15 @@ void packWithMemos() {
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : "";
+  std::string part = argc > 2 ? argv[2] : "";
+  auto wanted = [&](const char* name) { return part.empty() || part == name; };
   bool own = dir.empty();
   if (own) dir = (std::filesystem::temp_directory_path() / ("vxbenchwb" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
-  modifyStructure();
-  insertRecords();
-  packWithMemos();
+  if (wanted("modstru")) modifyStructure();
+  if (wanted("insert")) insertRecords();
+  if (wanted("pack")) packWithMemos();
   std::filesystem::current_path("/");
   if (own) std::filesystem::remove_all(dir);
   return bench::status();

@@ -2,10 +2,13 @@
 // written under a temporary name and renamed, so it is either complete or not there.
 #include "dos/swap_journal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "dos/fileops.h"
 
@@ -20,6 +23,32 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// The files the moves replace, held open across them and let go on a thread of their own:
+// freeing a large file's blocks and cached pages takes long, and nobody waits for that.
+class Replaced {
+ public:
+  Replaced() = default;
+  Replaced(const Replaced&) = delete;
+  Replaced& operator=(const Replaced&) = delete;
+  void hold(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) fds_.push_back(fd);
+  }
+  ~Replaced() {
+    if (fds_.empty()) return;
+    try {
+      std::thread([fds = fds_] {
+        for (int fd : fds) ::close(fd);
+      }).detach();
+    } catch (...) {
+      for (int fd : fds_) ::close(fd);
+    }
+  }
+
+ private:
+  std::vector<int> fds_;
+};
+
 }  // namespace
 
 int noteMoves(const std::string& table, const Moves& moves) {
@@ -29,8 +58,11 @@ int noteMoves(const std::string& table, const Moves& moves) {
 }
 
 int makeMoves(const std::string& table, const Moves& moves) {
-  for (const auto& [from, to] : moves)
+  Replaced old;
+  for (const auto& [from, to] : moves) {
+    old.hold(to);
     if (int e = replaceFile(from, to)) return e;
+  }
   ::unlink(journalOf(table).c_str());
   return 0;
 }

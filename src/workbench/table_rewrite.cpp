@@ -120,7 +120,7 @@ bool packWithMemos(host::Runtime& rt, const std::string& work) {
       for (const rdd::FieldDesc* f : memoFields) {
         uint32_t block = 0;
         if (!rdd::decodeMemoRef(rec + f->offset, f->len, block) || !block || !old) block = 0;
-        else block = memo->write(0, old->read(block));
+        else block = memo->copyFrom(*old, block);
         rdd::encodeMemoRef(block, f->len, rec + f->offset);
       }
     });

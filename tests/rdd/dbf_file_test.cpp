@@ -345,4 +345,52 @@ TEST_F(DbfFile, MemoHeaderPointingIntoUsedBlocksDoesNotOverwrite) {
   EXPECT_EQ(w->read(b), "new");
 }
 
+// A rewrite's bulk copy writes the file the write path would, whatever order and size the texts
+// come in: its read window grows, jumps back, ends inside a text and gives way to texts longer
+// than it holds.
+TEST_F(DbfFile, BulkMemoCopyWritesWhatTheWritePathWould) {
+  std::string high;
+  for (int c = 128; c < 256; ++c) high += char(c);
+  std::vector<std::string> texts = {"short", high + high, std::string(70000, 'L') + "end", std::string(1500000, 'H'),
+                                    "after the long one"};
+  for (int i = 0; i < 600; ++i) texts.push_back(std::string(size_t(300 + i * 37 % 2500), char('a' + i % 26)));
+  auto src = DbtFile::create(path("OLD.DBT"));
+  std::vector<uint32_t> blocks;
+  for (const auto& t : texts) blocks.push_back(src->write(0, t));
+  src.reset();
+  // Two texts no writer here leaves: an empty one (its end marker alone), and the last one of
+  // the file without an end marker.
+  std::string f = readFile(path("OLD.DBT"));
+  blocks.push_back(uint32_t(f.size() / 512));
+  texts.push_back("");
+  f += std::string("\x1A\x1A") + std::string(510, '\0');
+  blocks.push_back(uint32_t(f.size() / 512));
+  texts.push_back("unended tail");
+  f += "unended tail";
+  writeFile(path("OLD.DBT"), f);
+
+  std::vector<size_t> order;  // in file order, then backwards, then every third left out
+  for (size_t i = 0; i < texts.size(); ++i) order.push_back(i);
+  for (size_t i = texts.size(); i-- > 0;) order.push_back(i);
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (i % 3) order.push_back(i);
+  auto from = DbtFile::open(path("OLD.DBT"), true);
+  auto bulk = DbtFile::create(path("BULK.DBT"));
+  auto plain = DbtFile::create(path("PLAIN.DBT"));
+  bulk->beginBulk();
+  std::vector<uint32_t> copied;
+  for (size_t i : order) {
+    copied.push_back(bulk->copyFrom(*from, blocks[i]));
+    EXPECT_EQ(copied.back(), plain->write(0, from->read(blocks[i]))) << i;
+  }
+  EXPECT_THROW(bulk->copyFrom(*from, uint32_t(f.size() / 512 + 5)), RddError);  // a pointer past the end
+  bulk->endBulk();
+  for (size_t k = 0; k < order.size(); k += 97) EXPECT_EQ(bulk->read(copied[k]), texts[order[k]]) << k;
+  bulk.reset();
+  plain.reset();
+  std::string b = readFile(path("BULK.DBT")), p = readFile(path("PLAIN.DBT"));
+  EXPECT_GT(b.size(), 3u * 1500000);
+  EXPECT_TRUE(b == p) << b.size() << " " << p.size();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 // ten right-aligned digits. Blocks of replaced memos are not reused.
 #include "host/rdd/dbt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -16,6 +17,21 @@
 #include "host/rdd/rdd_error.h"
 
 namespace host::rdd {
+
+namespace {
+
+// Bulk texts reach the file in writes of about this size.
+constexpr size_t kPendingLimit = size_t(4) << 20;
+// copyFrom()'s read window: small after a jump, doubling while the texts come in file order.
+constexpr size_t kWindowMin = 8 * kMemoBlock;
+constexpr size_t kWindowMax = size_t(1) << 20;
+
+void putNextFree(OsFile& f, uint32_t next) {
+  unsigned char b[4] = {uint8_t(next), uint8_t(next >> 8), uint8_t(next >> 16), uint8_t(next >> 24)};
+  f.writeAt(0, b, 4);
+}
+
+}  // namespace
 
 std::unique_ptr<DbtFile> DbtFile::open(const std::string& path, bool readOnly) {
   std::unique_ptr<DbtFile> m(new DbtFile());
@@ -38,7 +54,7 @@ std::unique_ptr<DbtFile> DbtFile::create(const std::string& path) {
 
 DbtFile::~DbtFile() {
   try {
-    writePending();
+    flush();
   } catch (...) {
     // A failing write cannot be reported from here; a table that wanted the texts flushed explicitly.
   }
@@ -112,14 +128,7 @@ uint32_t DbtFile::write(uint32_t oldBlock, const std::string& text) {
       return oldBlock;
     }
   }
-  if (bulk_) {
-    uint32_t blk = bulkNext_;
-    data.resize(size_t(need * kMemoBlock), 0);
-    pending_.append(data.data(), data.size());
-    bulkNext_ += uint32_t(need);
-    if (pending_.size() >= (1u << 20)) writePending();
-    return blk;
-  }
+  if (bulk_) return appendPending(text.data(), text.size());
   // Two users editing different records may both add memos: the header's
   // next-free number is read and moved on under a lock, or both would take
   // the same blocks. The lock is held for microseconds, so a short spin does.
@@ -134,9 +143,60 @@ uint32_t DbtFile::write(uint32_t oldBlock, const std::string& text) {
   data.resize(size_t(need * kMemoBlock), 0);
   file_.writeAt(uint64_t(blk) * kMemoBlock, data.data(), data.size());
   uint32_t next = blk + uint32_t(need);
-  unsigned char b[4] = {uint8_t(next), uint8_t(next >> 8), uint8_t(next >> 16), uint8_t(next >> 24)};
-  file_.writeAt(0, b, 4);
+  putNextFree(file_, next);
   return blk;
+}
+
+uint32_t DbtFile::appendPending(const char* text, size_t len) {
+  size_t need = (len + 2 + kMemoBlock - 1) / kMemoBlock;
+  uint32_t blk = bulkNext_;
+  size_t at = pending_.size();
+  pending_.resize(at + need * kMemoBlock, '\0');
+  std::memcpy(&pending_[at], text, len);
+  pending_[at + len] = pending_[at + len + 1] = 0x1A;
+  bulkNext_ += uint32_t(need);
+  if (pending_.size() >= kPendingLimit) writePending();
+  return blk;
+}
+
+void DbtFile::loadWindow(uint64_t pos, size_t len) {
+  windowFileSize_ = file_.size();
+  if (pos >= windowFileSize_) throw RddError(EG_CORRUPTION, 1012, path(), "Corruption detected: memo pointer");
+  if (len > windowFileSize_ - pos) len = size_t(windowFileSize_ - pos);
+  window_.resize(len);
+  window_.resize(file_.readAt(pos, window_.data(), len));
+  windowAt_ = pos;
+}
+
+bool DbtFile::windowText(uint32_t block, const char*& text, size_t& len) {
+  uint64_t pos = uint64_t(block) * kMemoBlock;
+  uint64_t end = windowAt_ + window_.size();
+  if (pos < windowAt_ || pos >= end) {
+    bool onward = !window_.empty() && pos >= windowAt_ && pos - end <= windowStep_;
+    windowStep_ = onward ? std::min(windowStep_ * 2, kWindowMax) : kWindowMin;
+    loadWindow(pos, windowStep_);
+  }
+  for (;;) {
+    size_t off = size_t(pos - windowAt_);
+    text = window_.data() + off;
+    const void* mark = std::memchr(text, 0x1A, window_.size() - off);
+    if (mark || windowAt_ + window_.size() >= windowFileSize_) {
+      // Without a marker the text runs to the end of the file, as some writers leave the last one.
+      len = mark ? size_t(static_cast<const char*>(mark) - text) : window_.size() - off;
+      return true;
+    }
+    if (off == 0) return false;  // longer than a window
+    loadWindow(pos, std::max(windowStep_, kWindowMax));
+  }
+}
+
+uint32_t DbtFile::copyFrom(DbtFile& from, uint32_t block) {
+  if (readOnly_) throw RddError(EG_READONLY, 1025, path(), "Write not allowed: memo is read-only");
+  if (block == 0) return 0;
+  const char* text = nullptr;
+  size_t len = 0;
+  if (bulk_ && &from != this && from.windowText(block, text, len)) return len ? appendPending(text, len) : 0;
+  return write(0, from.read(block));
 }
 
 void DbtFile::zap() {
@@ -159,15 +219,18 @@ void DbtFile::writePending() {
   file_.writeAt(uint64_t(pendingFirst_) * kMemoBlock, pending_.data(), pending_.size());
   pending_.clear();
   pendingFirst_ = bulkNext_;
-  unsigned char b[4] = {uint8_t(bulkNext_), uint8_t(bulkNext_ >> 8), uint8_t(bulkNext_ >> 16), uint8_t(bulkNext_ >> 24)};
-  file_.writeAt(0, b, 4);
 }
 
 void DbtFile::endBulk() {
-  writePending();
+  flush();
   bulk_ = false;
 }
 
-void DbtFile::flush() { writePending(); }
+void DbtFile::flush() {
+  if (!bulk_) return;
+  writePending();
+  // The header moves on once, after the texts it counts are in the file.
+  putNextFree(file_, bulkNext_);
+}
 
 }  // namespace host::rdd

@@ -32,11 +32,16 @@ class DbtFile {
   // An empty text stores nothing and returns 0.
   uint32_t write(uint32_t oldBlock, const std::string& text);
   // Bulk writing of a memo file that only its writer uses (a rewrite's new
-  // file): new texts gather in memory and reach the file in large writes,
-  // the header's next free block after them. endBulk() and flush() write
-  // what waits.
+  // file): new texts gather in memory and reach the file in large writes;
+  // endBulk() and flush() write what waits and then the header's next free
+  // block.
   void beginBulk();
   void endBulk();
+  // The text at `block` of `from` added to this file in bulk use, as
+  // write(0, from.read(block)) would, but read through a window of `from`
+  // that grows while the texts come in file order (a rewrite's pass over
+  // its records). Returns the new block, 0 for an empty memo.
+  uint32_t copyFrom(DbtFile& from, uint32_t block);
   // Empties the file for ZAP: block 0 only, the next memo going to block 1.
   void zap();
   void flush();
@@ -50,6 +55,12 @@ class DbtFile {
   size_t storedLength(uint32_t block, std::string* text);
 
   void writePending();
+  // The bulk path of write(): the text and its end marker added to pending_.
+  uint32_t appendPending(const char* text, size_t len);
+  // The text at `block` when it ends inside the read window (loaded or moved
+  // as needed); false when it runs on past what one window holds.
+  bool windowText(uint32_t block, const char*& text, size_t& len);
+  void loadWindow(uint64_t pos, size_t len);
 
   OsFile file_;
   bool readOnly_ = false;
@@ -57,6 +68,10 @@ class DbtFile {
   std::string pending_;        // whole blocks not in the file yet (bulk use)
   uint32_t pendingFirst_ = 0;  // the block they start at
   uint32_t bulkNext_ = 0;      // the next free block, counting the pending ones
+  std::string window_;         // the read window of copyFrom(): bytes of the file from windowAt_
+  uint64_t windowAt_ = 0;
+  uint64_t windowFileSize_ = 0;  // the file's size when the window was loaded
+  size_t windowStep_ = 0;        // how much the next load reads
 };
 
 }  // namespace host::rdd

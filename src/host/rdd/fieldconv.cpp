@@ -193,10 +193,8 @@ PutStatus encodeField(const FieldDesc& f, const Value& v, char* p) {
 
 void encodeMemoRef(uint32_t block, int len, char* p) {
   std::memset(p, ' ', size_t(len));
-  if (!block) return;
-  char buf[16];
-  int n = std::snprintf(buf, sizeof buf, "%*u", len, block);
-  std::memcpy(p, buf + (n - len), size_t(len));
+  // Right-aligned digits, written by hand: a rewrite sets one for every memo it copies.
+  for (int i = len - 1; block && i >= 0; --i, block /= 10) p[i] = char('0' + block % 10);
 }
 
 }  // namespace host::rdd
