@@ -10,6 +10,7 @@
 #include "ui/paint.h"
 #include "workbench/dbops.h"
 #include "workbench/entries.h"
+#include "workbench/tstfile.h"
 
 namespace vexor::util {
 
@@ -301,6 +302,7 @@ void copyFile(host::Runtime& rt) {
     to = askName(rt, 6, 7, "File to Copy To  ");
     if (to.empty()) return;
   }
+  if (refuseTableInUse(rt, to)) return;
   setColour(rt, "W+");
   clearScreen(rt);
   rt.call("__COPYFILE", {Value(from), Value(to)});

@@ -151,6 +151,20 @@ TEST_F(Transfer, StructureExtendedAndCreateFrom) {
   s.call("DBCLOSEAREA");
   s.call("__DBCREATE", {V(path("BIG")), V(path("STRU"))});
   EXPECT_EQ(s.num("RECSIZE"), 301);
+  // The structure table may still be open, with a row deleted and a change not yet written.
+  open("STRU");
+  s.call("DBAPPEND");
+  s.put("FIELD_NAME", V("GONE"));
+  s.put("FIELD_TYPE", V("L"));
+  s.call("DBDELETE");
+  s.call("DBAPPEND");
+  s.put("FIELD_NAME", V("LAST"));
+  s.put("FIELD_TYPE", V("N"));
+  s.put("FIELD_LEN", V(5));
+  s.call("__DBCREATE", {V(path("BIG2")), V(path("STRU"))});
+  EXPECT_EQ(s.call("DBF").str(), "BIG2");
+  EXPECT_EQ(s.num("FCOUNT"), 2);
+  EXPECT_EQ(s.call("FIELDNAME", {V(2)}).str(), "LAST");
 }
 
 TEST_F(Transfer, SortTotalJoinUpdate) {

@@ -58,6 +58,22 @@ TEST_F(Util, ItemsNeedATableAndUnknownLettersRunNothing) {
   EXPECT_EQ(names(s), "Bob;Ann;Cy;");
 }
 
+// Copying a structure or a file onto the table that is open would fail to create it: the item says so and stops.
+TEST_F(Util, CopiesOntoTheOpenTableAreRefusedWithANotice) {
+  struct Case {
+    const char* item;
+    const char* keys;
+  } cases[] = {{"D", "people{Enter}"}, {"U", "people.dbt{Enter}PEOPLE.DBF{Enter}"}};
+  for (const auto& c : cases) {
+    harness::Session s(c.keys, in());
+    people(s);
+    uitest::call(s, "KV_UTIL", {Value(c.item)});  // waits at the notice
+    EXPECT_NE(s.row(22).find(" is in use.  PRESS ANY KEY"), std::string::npos) << c.item << "\n" << s.screen();
+    EXPECT_EQ(s.errors(), "") << c.item;
+    EXPECT_EQ(names(s), "Bob;Ann;Cy;") << c.item;
+  }
+}
+
 TEST_F(Util, DeleteAndRecallByConditionWithTheOverrideKeyOnProtectedData) {
   harness::Session s("{Wait}AGE > 35{Ctrl-W}", in());
   people(s);

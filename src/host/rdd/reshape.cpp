@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/rdd/fieldconv.h"
 #include "host/rdd/routines.h"
 #include "host/rdd/scope.h"
 
@@ -103,6 +104,34 @@ Value copyExtended(WorkAreas& w, WorkArea& src, Args& a) {
   return Value();
 }
 
+// The fields a structure-extended table describes, its deleted rows left out.
+std::vector<FieldDesc> describedFields(DbfTable& t, const std::string& from) {
+  int iName = t.fieldIndex("FIELD_NAME"), iType = t.fieldIndex("FIELD_TYPE");
+  int iLen = t.fieldIndex("FIELD_LEN"), iDec = t.fieldIndex("FIELD_DEC");
+  if (iName < 0 || iType < 0 || iLen < 0) throw RddError(EG_CORRUPTION, 1012, from, "Not a structure table");
+  std::string rec(size_t(t.recLen()), ' ');
+  auto get = [&](int i) {
+    const FieldDesc& d = t.fields()[size_t(i)];
+    return decodeField(d, rec.data() + d.offset);
+  };
+  std::vector<FieldDesc> fields;
+  for (uint32_t r = 1; r <= t.recCount() && t.read(r, rec.data()); ++r) {
+    if (rec[0] == '*') continue;
+    FieldDesc f;
+    f.name = get(iName).str();
+    std::string type = get(iType).str();
+    f.type = type.empty() ? ' ' : type[0];
+    f.len = int(get(iLen).num());
+    f.dec = iDec >= 0 ? int(get(iDec).num()) : 0;
+    if ((f.type == 'C' || f.type == 'c') && f.dec > 0) {
+      f.len += 256 * f.dec;
+      f.dec = 0;
+    }
+    fields.push_back(std::move(f));
+  }
+  return fields;
+}
+
 // __DBCREATE(file, from, driver, new, alias)
 Value createFrom(WorkAreas& w, Args& a) {
   std::string file = argText(a, 0);
@@ -114,26 +143,13 @@ Value createFrom(WorkAreas& w, Args& a) {
   std::vector<FieldDesc> fields;
   if (from.find_first_not_of(' ') == std::string::npos) {
     fields = extendedStructure();
+  } else if (int open = w.areaHolding(from)) {
+    // USE st / CREATE new FROM st: the table is read where it is open.
+    w.area(open).flush();
+    fields = describedFields(w.area(open).table(), from);
   } else {
     ScratchArea in(w, withExtension(from, ".DBF"), true);
-    WorkArea& s = in.area();
-    int iName = s.fieldIndex("FIELD_NAME"), iType = s.fieldIndex("FIELD_TYPE");
-    int iLen = s.fieldIndex("FIELD_LEN"), iDec = s.fieldIndex("FIELD_DEC");
-    if (iName < 0 || iType < 0 || iLen < 0) throw RddError(EG_CORRUPTION, 1012, from, "Not a structure table");
-    for (s.goTop(); !s.eof(); s.skip(1)) {
-      if (s.deleted()) continue;
-      FieldDesc f;
-      f.name = s.getField(iName).str();
-      std::string t = s.getField(iType).str();
-      f.type = t.empty() ? ' ' : t[0];
-      f.len = int(s.getField(iLen).num());
-      f.dec = iDec >= 0 ? int(s.getField(iDec).num()) : 0;
-      if ((f.type == 'C' || f.type == 'c') && f.dec > 0) {
-        f.len += 256 * f.dec;
-        f.dec = 0;
-      }
-      fields.push_back(std::move(f));
-    }
+    fields = describedFields(in.area().table(), from);
   }
   w.createTable(file, fields);
   bool shared = !w.runtime().sets().exclusive();

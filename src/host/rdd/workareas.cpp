@@ -190,6 +190,17 @@ bool WorkAreas::aliasInUse(std::string_view al) {
   return false;
 }
 
+int WorkAreas::areaHolding(std::string_view file) {
+  std::string path = dos::findFile(rt_, withExtension(file, ".DBF"));
+  if (path.empty()) return 0;
+  std::error_code ec;
+  for (int i = 1; i <= kAreaCount; ++i) {
+    auto& p = areas_[size_t(i)];
+    if (p && p->used() && std::filesystem::equivalent(p->table().path(), path, ec)) return i;
+  }
+  return 0;
+}
+
 void WorkAreas::open(WorkArea& a, std::string_view file, std::string_view alias, bool shared, bool readOnly) {
   a.close();
   std::string name = withExtension(file, ".DBF");

@@ -54,6 +54,8 @@ class WorkAreas : public Extension, public DataFields {
   static std::vector<FieldDesc> fieldsFromArray(const Value& a);
   void unlockAll();
   bool aliasInUse(std::string_view alias);
+  // The area that has the file open as a table (found as USE finds it); 0 when none has.
+  int areaHolding(std::string_view file);
 
   bool netErr = false;
 
