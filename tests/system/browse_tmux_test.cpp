@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "harness/command_output.h"
+#include "harness/eventually.h"
 #include "host/term/keys.h"
 #include "host/term/ncurses_keys.h"
 
@@ -77,9 +78,13 @@ class BrowseInTmux : public browsetest::Workbench {
       ok = ok && shows("CUST");
       keys("'? \"[\" + TRIM(CITY) + \"]\"' Enter");
       ok = ok && shows("[Paris]");
-      keys("QUIT Enter");
     }
     std::string last = pane();
+    if (ok) {
+      keys("QUIT Enter");
+      // The table is free only once the program has gone, and its session with it.
+      ok = harness::eventually([&] { return std::system((tmux + "has-session 2>/dev/null").c_str()) != 0; });
+    }
     std::system((tmux + "kill-server 2>/dev/null").c_str());
     ASSERT_TRUE(ok) << last;
     EXPECT_EQ(onDisk("CUST", "(DBGOTO(2), TRIM(CITY))"), "Paris");
