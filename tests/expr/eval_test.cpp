@@ -38,6 +38,21 @@ TEST_F(Eval, NumbersShowWithThePlatformsWidthsAndDecimals) {
   });
 }
 
+TEST_F(Eval, ModulusTakesTheSignOfTheDividend) {
+  // Whole numbers take a shortcut; fractions and numbers past 2^53 do not.
+  table({
+      {"-7 % 3", "N:        -1"},
+      {"7 % -3", "N:         1"},
+      {"-6 % 3", "N:         0"},
+      {"7.5 % 2", "N:         1.5"},
+      {"-7.5 % 2", "N:        -1.5"},
+      {"7 % 2.5", "N:         2.0"},
+      {"100000000000000000 % 7", "N:         5"},
+      {"9007199254740994 % 3", "N:         1"},
+      {"(n := -7, n %= 3, n)", "N:        -1"},
+  });
+}
+
 TEST_F(Eval, SetFixedAndDecimalsApplyToComputedNumbers) {
   rt.sets().set(host::SET_DECIMALS, host::Value(4));
   EXPECT_EQ(run("1/3"), "N:         0.3333");

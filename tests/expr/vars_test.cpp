@@ -218,4 +218,12 @@ TEST_F(Fields, AssignmentGoesToTheFieldAndPositionsAreCached) {
   EXPECT_EQ(rt.evalBlock(b).str(), "x");
 }
 
+TEST_F(Fields, StepsAndCompoundAssignmentsGoToAFieldThatHidesAVariable) {
+  rt.memvars().assign("age", host::Value(1));
+  EXPECT_EQ(run("(age++, ++age, age += 2, age)"), "N:        44");
+  EXPECT_EQ(f.areas[1].values[1].num(), 44);
+  EXPECT_EQ(run("M->age"), "N:         1");
+  EXPECT_EQ(run("(M->age++, M->age *= 3, M->age)"), "N:         6");
+}
+
 }  // namespace

@@ -51,6 +51,22 @@ TEST_F(Statements, ControlFlow) {
   for (const auto& c : cases) EXPECT_EQ(program(c.source), c.want) << c.source;
 }
 
+TEST_F(Statements, LoopsOverLocalsKeepDecimalsAndTypeErrors) {
+  const Case cases[] = {
+      // The counter takes the decimals of the step and of what the body left in it.
+      {"LOCAL i, s := ''\nFOR i := 1 TO 2 STEP 0.5\n s += STR(i)\nNEXT\nRETURN s + '/' + STR(i)",
+       "C:         1         1.5         2.0/         2.5"},
+      {"LOCAL i, n := 0\nFOR i := 1 TO 3\n i += 0.25\n n++\nNEXT\nRETURN STR(i, 6, 2) + STR(n, 2)", "C:  3.50 2"},
+      // A counter that stops being a number ends in the argument error of +.
+      {"LOCAL i\nFOR i := 1 TO 3\n i := 'x'\nNEXT\nRETURN i", "E:1/1081"},
+      {"LOCAL i\nFOR i := 1 TO 'z'\nNEXT\nRETURN i", "E:1/1081"},
+      // Steps and compound assignments keep the operand's decimals.
+      {"LOCAL n := 1.50, m := 7\nn++\nm %= 4\nm *= 1.5\nRETURN STR(n) + STR(m)", "C:         2.50         4.5"},
+      {"LOCAL s := 'a'\ns++\nRETURN s", "E:1/1086"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(program(c.source), c.want) << c.source;
+}
+
 TEST_F(Statements, AssignmentsCommentsAndContinuations) {
   const Case cases[] = {
       // "=" at the start of a statement assigns; elsewhere it compares.

@@ -133,12 +133,14 @@ class Runtime {
   int errorLevel() const { return errorLevel_; }
   void setErrorLevel(int n) { errorLevel_ = n; }
 
+  // Hot paths of the evaluator ask for their state on every step: the
+  // lookup stays a few loads, the first use's creation out of line.
   template <class T>
   T& ext() {
     size_t id = extId<T>();
-    if (id >= exts_.size()) exts_.resize(id + 1);
-    if (!exts_[id]) exts_[id] = std::make_unique<T>(*this);
-    return static_cast<T&>(*exts_[id]);
+    if (id < exts_.size() && exts_[id]) [[likely]]
+      return static_cast<T&>(*exts_[id]);
+    return makeExt<T>(id);
   }
   template <class T>
   bool hasExt() const {
@@ -148,6 +150,12 @@ class Runtime {
 
  private:
   static size_t nextExtId();
+  template <class T>
+  [[gnu::noinline]] T& makeExt(size_t id) {
+    if (id >= exts_.size()) exts_.resize(id + 1);
+    if (!exts_[id]) exts_[id] = std::make_unique<T>(*this);
+    return static_cast<T&>(*exts_[id]);
+  }
   template <class T>
   static size_t extId() {
     static const size_t id = nextExtId();

@@ -27,6 +27,12 @@ class Node {
     tmp = eval(rt);
     return tmp;
   }
+  // Evaluation for effects alone (an expression statement): assignments
+  // and ++ need not make a result nobody reads.
+  virtual void exec(Runtime& rt) const {
+    Value tmp;
+    ref(rt, tmp);
+  }
 
   // Assignment targets: variables, fields, elements, members, macros.
   virtual bool assignable() const { return false; }
@@ -44,6 +50,9 @@ class Node {
   // True when evaluating may change variables or call routines: operands
   // evaluated before it must then be copied, not referenced.
   bool effects = false;
+  // True when evaluating can neither run code nor raise an error (literals,
+  // locals): an operand read in place stays valid while it is evaluated.
+  bool inert = false;
   int depth = 1;
 };
 

@@ -7,12 +7,13 @@
 
 #include "host/expr/node.h"
 #include "host/expr/ops.h"
+#include "host/expr/state.h"
 
 namespace host::expr {
 
 class Literal : public Node {
  public:
-  explicit Literal(Value v) : v_(std::move(v)) {}
+  explicit Literal(Value v) : v_(std::move(v)) { inert = true; }
   Value eval(Runtime&) const override { return v_; }
   const Value& ref(Runtime&, Value&) const override { return v_; }
   Kind kind() const override { return Kind::Literal; }
@@ -111,7 +112,7 @@ class AliasExprNode : public Node {
 // A local slot `up` frames out from the current one (block parameters, program locals).
 class LocalNode : public Node {
  public:
-  LocalNode(int up, int slot) : up_(up), slot_(slot) {}
+  LocalNode(int up, int slot) : up_(up), slot_(slot) { inert = true; }
   Value eval(Runtime& rt) const override { return *slotOf(rt); }
   const Value& ref(Runtime& rt, Value&) const override { return *slotOf(rt); }
   bool assignable() const override { return true; }
@@ -120,7 +121,14 @@ class LocalNode : public Node {
   Kind kind() const override { return Kind::Name; }
 
  private:
-  Value* slotOf(Runtime& rt) const;
+  // The routine's own locals are the common case: one frame, no walk.
+  Value* slotOf(Runtime& rt) const {
+    Env* e = rt.ext<ExprState>().env.get();
+    if (up_ == 0 && e && size_t(slot_) < e->slots.size()) [[likely]]
+      return &e->slots[size_t(slot_)];
+    return outerSlot(e);
+  }
+  Value* outerSlot(Env* e) const;
   int up_, slot_;
 };
 
@@ -186,6 +194,7 @@ class StepNode : public Node {
     depth = t_->depth + 1;
   }
   Value eval(Runtime& rt) const override;
+  void exec(Runtime& rt) const override;
   Kind kind() const override { return Kind::Assign; }
 
  private:
@@ -203,6 +212,7 @@ class AssignNode : public Node {
     depth = std::max(t_->depth, v_->depth) + 1;
   }
   Value eval(Runtime& rt) const override;
+  void exec(Runtime& rt) const override;
   Kind kind() const override { return Kind::Assign; }
   const Node& valueNode() const { return *v_; }
 

@@ -175,8 +175,7 @@ Value AliasExprNode::eval(Runtime& rt) const {
   return body_->eval(rt);
 }
 
-Value* LocalNode::slotOf(Runtime& rt) const {
-  Env* e = rt.ext<ExprState>().env.get();
+Value* LocalNode::outerSlot(Env* e) const {
   for (int i = 0; i < up_ && e; ++i) e = e->parent.get();
   if (e && size_t(slot_) < e->slots.size()) return &e->slots[size_t(slot_)];
   // Compiled against locals that this activation does not have: a program

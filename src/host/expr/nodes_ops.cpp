@@ -10,6 +10,12 @@ namespace {
 
 bool probing(Runtime& rt) { return rt.ext<ExprState>().probing > 0; }
 
+// The variable a target plainly names (a local, a memory variable not
+// hidden by a field), found without evaluating anything; else nullptr.
+Value* plainVariable(Runtime& rt, const Node& target) {
+  return target.kind() == Node::Kind::Name ? target.address(rt) : nullptr;
+}
+
 }  // namespace
 
 BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)), r_(std::move(r)) {
@@ -23,7 +29,11 @@ Value BinaryNode::eval(Runtime& rt) const {
   // A variable's value is used in place only while nothing can run between
   // reading it and using it: the right operand may assign, call, or raise an
   // error whose handler releases the variable.
-  if (&a == &t1 || r_->kind() == Kind::Literal) return binary(rt, op_, a, r_->ref(rt, t2));
+  if (&a == &t1 || r_->inert) {
+    const Value& b = r_->ref(rt, t2);
+    if (a.isNum() && b.isNum()) return numbers(rt, op_, a, b);
+    return binary(rt, op_, a, b);
+  }
   Value held = a;
   return binary(rt, op_, held, r_->ref(rt, t2));
 }
@@ -57,12 +67,26 @@ Value StepNode::eval(Runtime& rt) const {
     Value n = unary(rt, op_, v);
     return prefix_ ? n : v;
   }
+  if (Value* p = plainVariable(rt, *t_); p && p->isNum()) {
+    Value old = *p;
+    *p = unary(rt, op_, old);
+    return prefix_ ? *p : old;
+  }
   Value old;
   Value now = t_->update(rt, [&](const Value& v) {
     old = v;
     return unary(rt, op_, v);
   });
   return prefix_ ? now : old;
+}
+
+void StepNode::exec(Runtime& rt) const {
+  if (!probing(rt))
+    if (Value* p = plainVariable(rt, *t_); p && p->isNum()) {
+      *p = Value(Number{p->num() + (op_ == Op::Inc ? 1 : -1), 0, p->number().dec});
+      return;
+    }
+  eval(rt);
 }
 
 Value AssignNode::eval(Runtime& rt) const {
@@ -72,7 +96,22 @@ Value AssignNode::eval(Runtime& rt) const {
     t_->store(rt, v);
     return v;
   }
+  if (Value* p = plainVariable(rt, *t_); p && p->isNum() && v.isNum()) {
+    // Stored again by name: an error in the operator may have run a
+    // handler that released the variable.
+    Value now = numbers(rt, op_, *p, v);
+    t_->store(rt, now);
+    return now;
+  }
   return t_->update(rt, [&](const Value& old) { return binary(rt, op_, old, v); });
+}
+
+void AssignNode::exec(Runtime& rt) const {
+  if (compound_ || probing(rt)) {
+    eval(rt);
+    return;
+  }
+  t_->store(rt, v_->eval(rt));
 }
 
 IifNode::IifNode(NodePtr c, NodePtr a, NodePtr b) : c_(std::move(c)), a_(std::move(a)), b_(std::move(b)) {

@@ -50,15 +50,20 @@ Value mismatch(Runtime& rt, Op op, const Value& a, const Value& b) {
 
 Value num(double v, int dec) { return Value(Number{v, 0, uint8_t(std::clamp(dec, 0, 255))}); }
 
-Value checked(Runtime& rt, Op op, double r, int dec, const Value& a, const Value& b) {
-  if (std::isfinite(r)) return num(r, dec);
+[[gnu::noinline]] Value overflow(Runtime& rt, Op op, const Value& a, const Value& b) {
   ErrorRef e = makeError(EG_NUMOVERFLOW, 0, opText(op));
   e->canSubstitute = true;
   e->args = {a, b};
   return rt.raise(e);
 }
 
-Value zeroDivide(Runtime& rt, Op op, const Value& a, const Value& b) {
+inline Value checked(Runtime& rt, Op op, double r, int dec, const Value& a, const Value& b) {
+  if (std::isfinite(r)) [[likely]]
+    return num(r, dec);
+  return overflow(rt, op, a, b);
+}
+
+[[gnu::noinline]] Value zeroDivide(Runtime& rt, Op op, const Value& a, const Value& b) {
   ErrorRef e = makeError(EG_ZERODIV, op == Op::Div ? 1340 : 1341, opText(op));
   e->canDefault = true;
   e->canSubstitute = true;
@@ -73,6 +78,20 @@ Value textOverflow(Runtime& rt, Op op, const Value& a, const Value& b) {
   return rt.raise(e);
 }
 
+// fmod's result, without its cost for whole numbers (exact below 2^53,
+// the sign of a zero result taken from the dividend as fmod does).
+double modulus(double x, double y) {
+  constexpr double kExact = 9007199254740992.0;
+  if (std::fabs(x) < kExact && std::fabs(y) < kExact) {
+    auto ix = int64_t(x), iy = int64_t(y);
+    if (double(ix) == x && double(iy) == y) {
+      int64_t r = ix % iy;
+      return r ? double(r) : std::copysign(0.0, x);
+    }
+  }
+  return std::fmod(x, y);
+}
+
 Value arith(Runtime& rt, Op op, const Value& a, const Value& b) {
   const Number& x = a.number();
   const Number& y = b.number();
@@ -85,7 +104,7 @@ Value arith(Runtime& rt, Op op, const Value& a, const Value& b) {
       return checked(rt, op, x.v / y.v, rt.sets().decimals(), a, b);
     case Op::Mod: {
       if (y.v == 0) return zeroDivide(rt, op, a, b);
-      double r = std::fmod(x.v, y.v);
+      double r = modulus(x.v, y.v);
       return checked(rt, op, r, std::max(x.dec, y.dec), a, b);
     }
     case Op::Pow: return checked(rt, op, std::pow(x.v, y.v), rt.sets().decimals(), a, b);
@@ -247,7 +266,23 @@ bool truth(Runtime& rt, const Value& v, Op op, int subCode) {
   return r.isLogical() && r.logical();
 }
 
+Value numbers(Runtime& rt, Op op, const Value& a, const Value& b) {
+  double x = a.num(), y = b.num();
+  switch (op) {
+    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow:
+      return arith(rt, op, a, b);
+    case Op::Eq: case Op::ExactEq: return Value(!(x < y) && !(x > y));
+    case Op::Ne: return Value(x < y || x > y);
+    case Op::Lt: return Value(x < y);
+    case Op::Le: return Value(!(x > y));
+    case Op::Gt: return Value(x > y);
+    case Op::Ge: return Value(!(x < y));
+    default: return mismatch(rt, op, a, b);
+  }
+}
+
 Value binary(Runtime& rt, Op op, const Value& a, const Value& b) {
+  if (a.isNum() && b.isNum()) return numbers(rt, op, a, b);
   switch (op) {
     case Op::Add: return add(rt, a, b);
     case Op::Sub: return subtract(rt, a, b);

@@ -20,6 +20,8 @@ std::string_view opText(Op op);
 // mismatch raises the argument error of the operator (its result is what the
 // error block substitutes); zero divide takes 0 by default.
 Value binary(Runtime& rt, Op op, const Value& a, const Value& b);
+// binary() for two numbers, the common case, without the type dispatch.
+Value numbers(Runtime& rt, Op op, const Value& a, const Value& b);
 // -, +, .NOT., ++ and -- of one value.
 Value unary(Runtime& rt, Op op, const Value& a);
 

@@ -52,8 +52,7 @@ Flow runBody(Runtime& rt, Activation& a, const Body& body) {
 }
 
 Flow ExprStmt::exec(Runtime& rt, Activation&) const {
-  Value tmp;
-  e->ref(rt, tmp);
+  e->exec(rt);
   return Flow::Next;
 }
 
@@ -91,24 +90,34 @@ Flow WhileStmt::exec(Runtime& rt, Activation& a) const {
 
 Flow ForStmt::exec(Runtime& rt, Activation& a) const {
   counter->store(rt, start->eval(rt));
+  bool named = counter->kind() == expr::Node::Kind::Name;
   for (;;) {
     rt.stack().setLine(line);
     double by = 1, to, now;
     uint8_t stepDec = 0;
     if (step) {
-      Value sv = step->eval(rt);
-      if (!number(rt, sv, by)) return Flow::Next;
+      Value tmp;
+      const Value& sv = step->ref(rt, tmp);
+      // Read before number() may run a handler that releases the variable.
       if (sv.isNum()) stepDec = sv.number().dec;
+      if (!number(rt, sv, by)) return Flow::Next;
     }
-    if (!number(rt, limit->eval(rt), to)) return Flow::Next;
-    Value tmp;
-    if (!number(rt, counter->ref(rt, tmp), now)) return Flow::Next;
+    {
+      Value tmp;
+      if (!number(rt, limit->ref(rt, tmp), to)) return Flow::Next;
+      if (!number(rt, counter->ref(rt, tmp), now)) return Flow::Next;
+    }
     if (by >= 0 ? now > to : now < to) return Flow::Next;
     Flow f = runBody(rt, a, body);
     if (f == Flow::Exit) return Flow::Next;
     if (f == Flow::Return) return f;
     rt.stack().setLine(line);
     // The body may have changed the counter: step from its value now.
+    Value* var = named ? counter->address(rt) : nullptr;
+    if (var && var->isNum()) {
+      *var = Value(Number{var->num() + by, 0, std::max(var->number().dec, stepDec)});
+      continue;
+    }
     Value cur = counter->eval(rt);
     if (!number(rt, cur, now)) return Flow::Next;
     uint8_t dec = cur.isNum() ? std::max(cur.number().dec, stepDec) : stepDec;
