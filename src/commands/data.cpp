@@ -19,17 +19,6 @@ std::string urest(host::Runtime& rt) { return alltrim(mvStr(rt, "_K_V_UCMD2")); 
 // A WHILE clause was written: the matcher leaves ".T." untouched otherwise.
 bool whileGiven(host::Runtime& rt) { return clause(rt, "_K_V_EWX") != ".T."; }
 
-std::vector<host::Value> withScope(host::Value first, const ScopeArgs& scope) {
-  std::vector<host::Value> args = {std::move(first)};
-  for (host::Value& v : scope.values()) args.push_back(std::move(v));
-  return args;
-}
-
-void dbeval(host::Runtime& rt, const host::Value& block, const ScopeArgs& scope) {
-  UserExact exact(rt);
-  rt.call("DBEVAL", withScope(block, scope));
-}
-
 // APPEND FROM file [FOR] [WHILE] followed by the items of one text format.
 bool appendForm(host::Runtime& rt, const Items& format) {
   return form(rt, Items{"FROM ", "_K_V_V1"} + kForWhileItems + format);
@@ -143,7 +132,7 @@ void markCommand(host::Runtime& rt, bool deleting) {
   } else if (deleting && startsWith(rest, "FILE ")) {
     rt.call("FERASE", {host::Value(alltrim(alltrim(mvStr(rt, "_K_V_CMD2")).substr(5)))});
   } else if (form(rt, kScopeItems)) {
-    dbeval(rt, block, scopeFromClauses(rt));
+    evalInScope(rt, block, scopeFromClauses(rt));
   }
 }
 
@@ -172,7 +161,7 @@ void replaceCommand(host::Runtime& rt) {
   ScopeArgs scope = scopeFromClauses(rt);
   // ALL is the whole table unless a WHILE says where to start and stop.
   if (kind == Kind::All && !whileGiven(rt)) rt.call("__DBGOTOP");
-  dbeval(rt, block, scope);
+  evalInScope(rt, block, scope);
 }
 
 host::Value _kvdot2(host::Runtime& rt, host::Args&) {

@@ -1,6 +1,7 @@
 // COUNT, SUM and AVERAGE over the records of the current table, with the scope clauses FOR, WHILE and NEXT.
 #include <vector>
 
+#include "commands/scope.h"
 #include "host/core/memvar.h"
 #include "lifecycle/xbase.h"
 #include "prompt/dispatch_forms.h"
@@ -13,16 +14,8 @@ namespace {
 // Runs `body` (a statement list) over the records the FOR, WHILE and NEXT
 // clauses select; Escape ends the loop through the escape probe.
 void overRecords(host::Runtime& rt, const std::string& body) {
-  std::string whileText = "(" + clause(rt, "_K_V_EWX") + ")";
-  // The probe comes with the navigation commands; until then Escape cannot end the loop.
-  if (known(rt, "_K_V_ESCP")) whileText += " .AND. _K_V_ESCP()";
-  host::BlockRef each = rt.compileBlock("{|| " + body + "}");
-  host::BlockRef forBlock = rt.compileBlock("{|| " + clause(rt, "_K_V_EFX") + "}");
-  host::BlockRef whileBlock = rt.compileBlock("{|| " + whileText + "}");
-  host::Value next = userEval(rt, clause(rt, "_K_V_ENX"));
-  UserExact exact(rt);
-  rt.call("DBEVAL", {host::Value(each), host::Value(forBlock), host::Value(whileBlock), next, host::Value(),
-                     host::Value(false)});
+  host::Value each(rt.compileBlock("{|| " + body + "}"));
+  evalInScope(rt, each, scopeFromClauses(rt));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Numbers read from their stored field text: exactly what the C library's conversion gives.
+// Numbers read from and written to their stored field text: exactly what the C library's conversions give.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -36,6 +37,38 @@ TEST(FieldNumbers, StoredTextReadsAsTheLibraryReadsIt) {
     double v = double(int64_t(g() % 20000000000ull) - 10000000000ll) / (dec == 2 ? 100.0 : 10000.0);
     std::snprintf(buf, sizeof buf, "%*.*f", dec == 2 ? 14 : 17, dec, v);
     ASSERT_EQ(parseNumber(buf), reference(buf)) << buf;
+  }
+}
+
+// The C library's fixed form, "-0.00" stored unsigned; empty when it does not fit.
+std::string printed(double v, int len, int dec) {
+  char buf[400];
+  int n = std::snprintf(buf, sizeof buf, "%*.*f", len, dec, v);
+  if (n > len) return {};
+  std::string s(buf, size_t(n));
+  if (s.find_first_of("123456789") == std::string::npos && s.find('-') != std::string::npos) s[s.find('-')] = ' ';
+  return s;
+}
+
+TEST(FieldNumbers, StoredTextIsWhatTheLibraryPrints) {
+  struct Case {
+    double v;
+    int len, dec;
+  } cases[] = {
+      {0.125, 10, 2},     {0.375, 10, 2},  {2.675, 10, 2},       {1.005, 10, 2},   {-0.001, 10, 2},
+      {-0.0, 10, 2},      {-0.004, 4, 2},  {0.5, 5, 0},          {1.5, 5, 0},      {2.5, 5, 0},
+      {-2.5, 5, 0},       {99999.995, 8, 2}, {99999.994, 8, 2},  {1234567.89, 10, 2}, {12345678.9, 10, 2},
+      {-1234567.8, 10, 2}, {4503599627370495.0, 19, 0}, {9.999999999999999e17, 19, 0}, {0.1, 19, 15},
+      {1e-16, 19, 15},    {123.456, 10, 0}, {7.0, 1, 0},        {-7.0, 1, 0},     {0.0, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatNumber(c.v, c.len, c.dec), printed(c.v, c.len, c.dec)) << c.v;
+  // Values as sums and products leave them, in the widths tables use.
+  std::mt19937_64 g(11);
+  for (int i = 0; i < 300000; ++i) {
+    int dec = int(g() % 6), len = dec + 2 + int(g() % 12);
+    double v = double(int64_t(g() % 2000000000ull) - 1000000000ll) / std::pow(10.0, double(g() % 8));
+    if (i % 3 == 0) v = v * 1.1 + 0.01;
+    ASSERT_EQ(formatNumber(v, len, dec), printed(v, len, dec)) << v << " " << len << "," << dec;
   }
 }
 

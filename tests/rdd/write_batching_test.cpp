@@ -1,5 +1,7 @@
-// Writes of a table in exclusive use: one write per appended record, the count after the records, runs for long loops, and the open after a crash.
+// Writes of a table in exclusive use: one write per appended record, the count after the records, runs for long loops, changes that leave the index alone, and the open after a crash.
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "index_check.h"
 #include "rdd_fixture.h"
@@ -157,6 +159,48 @@ TEST_F(Writes, AppendsWriteOnceAndLongLoopsWriteInRuns) {
     std::string name = "r" + std::to_string(kRecords - r);
     EXPECT_EQ(again.text("NAME"), name + std::string(10 - name.size(), ' ')) << r;
     EXPECT_EQ(long(again.field("N").num()), r + 1000000) << r;
+  }
+}
+
+// A change of fields no key is made of leaves the index file as it was and
+// a walk in key order on its course; a change of the key moves the entry.
+TEST_F(Writes, ChangesOfNoKeyLeaveTheIndexAlone) {
+  constexpr long kRecords = 500;
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "exclusive");
+    {
+      rddtest::Station maker;
+      make(maker, "T");
+      appendNumbered(maker, 1, int(kRecords));
+      maker.call("DBCREATEINDEX", {V(path("T.NTX")), V("NAME")});
+    }
+    rddtest::Station s;
+    ASSERT_TRUE(use(s, "T", shared));
+    s.call("DBSETINDEX", {V(path("T.NTX"))});
+    if (shared) {
+      ASSERT_TRUE(s.flag("FLOCK"));
+    }
+    std::string index = rddtest::readFile(path("T.NTX"));
+    std::vector<int> visits(kRecords + 1);
+    s.call("DBEVAL", {rddtest::block([&] {
+      ++visits[size_t(s.num("RECNO"))];
+      s.put("N", V(s.field("N").num() + 1000));
+      return V();
+    })});
+    s.call("DBCOMMIT");
+    EXPECT_EQ(rddtest::readFile(path("T.NTX")), index) << "the index was written";
+    EXPECT_EQ(std::count(visits.begin() + 1, visits.end(), 1), kRecords) << "a record was visited twice or missed";
+    s.call("DBGOTO", {V(kRecords)});
+    EXPECT_EQ(long(s.field("N").num()), kRecords + 1000);
+
+    s.call("DBEVAL", {rddtest::block([&] {
+      s.put("NAME", V("m" + std::to_string(s.num("RECNO"))));
+      return V();
+    })});
+    EXPECT_EQ(rddtest::indexMismatch(s), "");
+    EXPECT_TRUE(s.call("DBSEEK", {V("m250")}).logical());
+    EXPECT_EQ(s.num("RECNO"), 250);
+    EXPECT_FALSE(s.call("DBSEEK", {V("n250")}).logical());
   }
 }
 

@@ -1,8 +1,10 @@
 // Typed data commands: APPEND, DELETE, RECALL, REPLACE, COPY, SORT, TOTAL, JOIN, UPDATE, CREATE, TYPE and the tool doors.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "commands/scope.h"
 #include "nav_fixture_test.h"
 #include "prompt/dispatch.h"
 #include "report/form_files.h"
@@ -126,6 +128,45 @@ TEST_F(Data, EscEndsAScopedCommand) {
   harness::Session s("USE cust{Enter}{Wait}DELETE ALL{Enter}{Esc}{Wait}", in());
   s.run();
   EXPECT_EQ(column(s, "DELETED()"), "T,T,T,T,T");
+}
+
+// The probe reads the keyboard at the first record and every few after it:
+// an Esc that arrives in the middle of a long REPLACE ends it soon after,
+// and a run to the end leaves its last record on row 1.
+TEST_F(Data, EscDuringALongReplaceEndsItSoonAfter) {
+  constexpr size_t kRecords = 1000;
+  std::vector<std::vector<Value>> rows;
+  for (size_t i = 1; i <= kRecords; ++i) rows.push_back({Value(0)});
+  {
+    harness::Session maker("", in());
+    uitest::makeTable(maker.rt(), "MANY", {{"N", "N", 5, 0}}, rows);
+  }
+  // The FOR condition puts Esc in the keyboard at record 100 and holds at every record.
+  auto s = run("USE many\nREPLACE ALL N WITH 1 FOR RECNO() <> 100 .OR. EMPTY(__KEYBOARD(CHR(27)))");
+  std::string col = column(*s, "N");
+  size_t done = size_t(std::count(col.begin(), col.end(), '1'));
+  // The records replaced are the first ones, up to where the probe saw Esc.
+  std::string expected;
+  for (size_t r = 1; r <= kRecords; ++r) expected += std::string(r > 1 ? "," : "") + (r <= done ? "1" : "0");
+  EXPECT_EQ(col, expected);
+  EXPECT_GE(done, 100u);
+  EXPECT_LE(done, 100u + vexor::EscapeProbeRun::kEvery);
+  EXPECT_EQ(num(*s, "LASTKEY()"), 27);
+  s.reset();  // its table closed
+
+  // Within a run row 1 shows the first record probed; at its end, the last.
+  harness::Session t("USE many{Enter}{Wait}", in());
+  t.run();
+  {
+    vexor::EscapeProbeRun probing(t.rt());
+    for (int r = 1; r <= 10; ++r) {
+      t.rt().call("DBGOTO", {Value(r)});
+      EXPECT_TRUE(t.rt().call("_K_V_ESCP").logical());
+    }
+    EXPECT_EQ(t.rawRow(1).substr(58, 6), "     1");
+  }
+  EXPECT_EQ(t.rawRow(1).substr(58, 6), "    10");
+  EXPECT_EQ(t.rawRow(1).substr(67, 11), "ESC = Abort");
 }
 
 // Commands that write new tables; the records of the result.

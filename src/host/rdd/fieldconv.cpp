@@ -141,10 +141,53 @@ Value decodeField(const FieldDesc& f, const char* p) {
   }
 }
 
+namespace {
+
+// |v| rounded to `dec` places, times 10^dec, when that rounding is certain
+// without the C library: below 2^52 and not near a tie (the library rounds
+// the exact binary value, ties to even; those cases are left to it).
+bool scaledDigits(double v, int dec, uint64_t& out) {
+  static const double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (dec < 0 || dec > 15) return false;
+  double a = std::fabs(v), x = a * kTens[dec];
+  if (!(x < 4503599627370496.0)) return false;
+  double m = std::nearbyint(x);
+  // The exact a * 10^dec - m, rounded once: how far m is from the true product.
+  if (std::fabs(std::fma(a, kTens[dec], -m)) > 0.4999) return false;
+  out = uint64_t(m);
+  return true;
+}
+
+// What snprintf("%*.*f", len, dec, v) writes, from the scaled digits; false when longer than len.
+bool fixedText(bool negative, uint64_t scaled, int len, int dec, char* buf, int& n) {
+  char digits[24];
+  int d = 0;
+  for (; scaled || d <= dec; scaled /= 10) digits[d++] = char('0' + scaled % 10);
+  n = d + (dec > 0 ? 1 : 0) + (negative ? 1 : 0);
+  if (n > len) return false;
+  char* p = buf;
+  for (int pad = len - n; pad > 0; --pad) *p++ = ' ';
+  if (negative) *p++ = '-';
+  for (int i = d - 1; i >= 0; --i) {
+    *p++ = digits[i];
+    if (i == dec && dec > 0) *p++ = '.';
+  }
+  n = len;
+  return true;
+}
+
+}  // namespace
+
 std::string formatNumber(double v, int len, int dec) {
   if (!std::isfinite(v)) return {};
   char buf[400];
-  int n = std::snprintf(buf, sizeof buf, "%*.*f", len, dec, v);
+  int n = 0;
+  uint64_t scaled = 0;
+  if (len >= 0 && len < 64 && scaledDigits(v, dec, scaled)) {
+    if (!fixedText(std::signbit(v), scaled, len, dec, buf, n)) return {};
+  } else {
+    n = std::snprintf(buf, sizeof buf, "%*.*f", len, dec, v);
+  }
   if (n < 0 || n > len) return {};
   // "-0.00" reads back as zero; store it as the platform would, unsigned.
   std::string s(buf, size_t(n));

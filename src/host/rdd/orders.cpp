@@ -52,11 +52,15 @@ void WorkArea::noteRawKey(Order& o) {
   if (raw) o.rawField = i;
 }
 
-std::vector<std::string> WorkArea::allKeys() {
-  std::vector<std::string> keys;
-  keys.reserve(orders_.size());
-  for (auto& o : orders_) keys.push_back(keyOf(o));
-  return keys;
+void WorkArea::keysInto(std::string& out) {
+  size_t total = 0;
+  for (const Order& o : orders_) total += size_t(o.size);
+  out.assign(total, ' ');
+  size_t at = 0;
+  for (Order& o : orders_) {
+    keyInto(o, out.data() + at);
+    at += size_t(o.size);
+  }
 }
 
 const Order* WorkArea::orderAt(int n) const {

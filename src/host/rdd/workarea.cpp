@@ -134,7 +134,7 @@ bool WorkArea::canWrite() {
 // is written, so that the orders can drop exactly those entries.
 void WorkArea::beginChange() {
   if (dirty_) return;
-  if (!appended_) oldKeys_ = allKeys();
+  if (!appended_) keysInto(oldKeys_);
   dirty_ = true;
 }
 
@@ -152,15 +152,22 @@ void WorkArea::putField(int i, const Value& v) {
     encodeMemoRef(memo_->write(old, v.str()), f.len, p);
     return;
   }
-  std::vector<char> tmp(p, p + f.len);
-  switch (encodeField(f, v, tmp.data())) {
+  // The new bytes are made aside: a refused value leaves the record as it was.
+  char small[64];
+  std::vector<char> large;
+  char* tmp = small;
+  if (size_t(f.len) > sizeof small) {
+    large.resize(size_t(f.len));
+    tmp = large.data();
+  }
+  switch (encodeField(f, v, tmp)) {
     case PutStatus::TypeMismatch: throw RddError(EG_DATATYPE, 1020, table_->path(), "Data type error");
     case PutStatus::TooWide: throw RddError(EG_DATAWIDTH, 1021, table_->path(), "Data width error");
     case PutStatus::Ok: break;
   }
-  if (std::memcmp(tmp.data(), p, size_t(f.len)) == 0) return;
+  if (std::memcmp(tmp, p, size_t(f.len)) == 0) return;
   beginChange();
-  std::memcpy(p, tmp.data(), size_t(f.len));
+  std::memcpy(p, tmp, size_t(f.len));
 }
 
 void WorkArea::putRaw(int i, const char* bytes) {
@@ -221,22 +228,33 @@ void WorkArea::dropAppended() {
 
 void WorkArea::flush() {
   if (!table_ || !dirty_) return;
-  std::vector<std::string> now = allKeys();
-  // Each index is marked as being changed (and locked, in shared use) before
-  // the record reaches the table, so a crash in between leaves it marked.
-  ChangeBracket bracket(orders_);
-  table_->write(recno_, rec_.data());
-  for (size_t i = 0; i < orders_.size(); ++i) {
-    NtxIndex& x = *orders_[i].ntx;
-    if (appended_) {
-      x.insert(now[i], recno_);
-    } else if (i < oldKeys_.size() && oldKeys_[i] != now[i]) {
-      x.remove(oldKeys_[i], recno_);
-      x.insert(now[i], recno_);
+  keysInto(newKeys_);
+  // A change that leaves every key as it was (REPLACE of a field no key is
+  // made of) needs nothing from the indexes, and the cursor stays where it is.
+  if (!appended_ && newKeys_ == oldKeys_) {
+    table_->write(recno_, rec_.data());
+  } else {
+    // Each index is marked as being changed (and locked, in shared use) before
+    // the record reaches the table, so a crash in between leaves it marked.
+    ChangeBracket bracket(orders_);
+    table_->write(recno_, rec_.data());
+    size_t at = 0;
+    for (Order& o : orders_) {
+      std::string_view now(newKeys_.data() + at, size_t(o.size));
+      if (appended_) {
+        o.ntx->insert(now, recno_);
+      } else if (at + size_t(o.size) <= oldKeys_.size()) {
+        std::string_view old(oldKeys_.data() + at, size_t(o.size));
+        if (old != now) {
+          o.ntx->remove(old, recno_);
+          o.ntx->insert(now, recno_);
+        }
+      }
+      at += size_t(o.size);
     }
+    bracket.complete();
+    synced_ = false;
   }
-  bracket.complete();
-  if (!orders_.empty()) synced_ = false;
   dirty_ = appended_ = false;
   oldKeys_.clear();
 }

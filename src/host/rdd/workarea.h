@@ -178,7 +178,8 @@ class WorkArea {
   // The key of the loaded record into out (o.size bytes).
   void keyInto(Order& o, char* out);
   void noteRawKey(Order& o);
-  std::vector<std::string> allKeys();
+  // The keys of the loaded record for every order, one after another.
+  void keysInto(std::string& out);
   bool canWrite();
   void refreshShared();
   void skipNatural(long n);
@@ -204,7 +205,7 @@ class WorkArea {
   uint32_t recno_ = 0;
   bool bof_ = false, eof_ = true, found_ = false;
   bool dirty_ = false, appended_ = false;
-  std::vector<std::string> oldKeys_;
+  std::string oldKeys_, newKeys_;  // keysInto() before the change and at its write
 
   std::vector<Order> orders_;
   int order_ = 0;
