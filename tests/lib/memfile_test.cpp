@@ -172,6 +172,7 @@ TEST_F(MemFiles, DamagedFilesRestoreNothing) {
       ADD_FAILURE() << "no error for " << bytes.size() << " bytes";
     } catch (const host::UnhandledError& e) {
       EXPECT_EQ(e.error->genCode, host::EG_READ);
+      EXPECT_EQ(e.error->filename, path("bad.MEM"));  // the file as it is on disk
       EXPECT_EQ(e.error->subSystem, "BASE");
     }
     ASSERT_NE(mv().find("a"), nullptr) << bytes.size();

@@ -95,6 +95,18 @@ TEST_F(FileNames, AnExistingFileOfAnotherCaseIsReplacedNotDoubled) {
   }
 }
 
+// QUIT writes the history into the files of another case that are there.
+TEST_F(FileNames, TheHistoryIsWrittenIntoExistingFilesOfAnotherCase) {
+  tmp.write("WORK/VEXOR.SYS", "PROM=OFF\r\nHIST=HIST\r\n");
+  EXPECT_EQ(harness::Session("? 1{Enter}quit{Enter}", in()).run(), 0);
+  std::set<std::string> before = files();
+  ASSERT_TRUE(before.count("HIST.kvb") && before.count("HIST.mem"));
+  tmp.write("WORK/VEXOR.SYS", "PROM=OFF\r\nHIST=hist\r\n");
+  EXPECT_EQ(harness::Session("? 2{Enter}quit{Enter}", in()).run(), 0);
+  EXPECT_EQ(files(), before);
+  EXPECT_EQ(dostest::TempDir::read(work() / "HIST.kvb"), "? 1\r\n? 2\r\n");
+}
+
 // A table and its memo file written in upper case open by a lower-case
 // name, and writing to them creates no second pair.
 TEST_F(FileNames, UpperCaseTableAndMemoOpenAndTakeWrites) {

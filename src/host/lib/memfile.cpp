@@ -227,9 +227,10 @@ void restoreMemory(Runtime& rt, std::string_view file, bool additive) {
   }
   std::vector<MemEntry> entries;
   if (!decodeMemFile(bytes, entries)) {
-    ErrorRef e = makeError(EG_READ, 2007, name);
+    std::string shown = dos::spelledAsFound(rt, name);
+    ErrorRef e = makeError(EG_READ, 2007, shown);
     e->description = "Read error";
-    e->filename = name;
+    e->filename = shown;
     e->canDefault = true;
     rt.raise(e);
     return;
