@@ -57,15 +57,19 @@ int noteMoves(const std::string& table, const Moves& moves) {
   return writeWhole(journalOf(table), text);
 }
 
-int makeMoves(const std::string& table, const Moves& moves) {
+int makeMoves(const std::string& table, const Moves& moves, size_t* made) {
   Replaced old;
+  if (made) *made = 0;
   for (const auto& [from, to] : moves) {
     old.hold(to);
     if (int e = replaceFile(from, to)) return e;
+    if (made) ++*made;
   }
-  ::unlink(journalOf(table).c_str());
+  forgetMoves(table);
   return 0;
 }
+
+void forgetMoves(const std::string& table) { ::unlink(journalOf(table).c_str()); }
 
 void finishMoves(const std::string& table) {
   std::string text;

@@ -12,8 +12,11 @@ using Moves = std::vector<std::pair<std::string, std::string>>;  // host paths: 
 
 // Writes the journal of `table` (a host path) in one step; 0 or a DOS error number.
 int noteMoves(const std::string& table, const Moves& moves);
-// Makes the moves in order, then removes the journal; 0 or the first DOS error.
-int makeMoves(const std::string& table, const Moves& moves);
+// Makes the moves in order, then removes the journal; 0 or the first DOS error. When one fails
+// the journal stays, for the next open to finish them; `made` counts the moves done.
+int makeMoves(const std::string& table, const Moves& moves, size_t* made = nullptr);
+// Removes the journal of `table`: for a rewrite whose first move failed, the table left as it was.
+void forgetMoves(const std::string& table);
 // When `table` has a journal: the moves whose finished file is still there are made, and the
 // journal removed. Without one, nothing happens.
 void finishMoves(const std::string& table);

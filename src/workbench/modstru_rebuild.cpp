@@ -162,12 +162,21 @@ void eraseWork(const std::string& dbf, const std::string& dbt) {
 // The new files take the old ones' names: the memo file first, so that the table file never
 // points into a memo file that is not there. Two moves are noted in a journal first, so that a
 // kill between them never leaves the old table with the new memo file: the next open finishes.
-bool install(const TableFiles& t, const std::string& dbf, const std::string& dbt) {
+// A move that fails after the first one was made leaves `halfway` set: the work files then stay
+// for the journal, which pairs the new memo file with its own table at the next open.
+bool install(const TableFiles& t, const std::string& dbf, const std::string& dbt, bool& halfway) {
+  halfway = false;
   dos::Moves moves;
   if (!dbt.empty()) moves.emplace_back(dbt, t.dbt.empty() ? dos::besideFile(t.dbf, ".DBT") : t.dbt);
   moves.emplace_back(dbf, t.dbf);
-  if (moves.size() > 1 && dos::noteMoves(t.dbf, moves) != 0) return false;
-  if (dos::makeMoves(t.dbf, moves) != 0) return false;
+  bool noted = moves.size() > 1;
+  if (noted && dos::noteMoves(t.dbf, moves) != 0) return false;
+  size_t made = 0;
+  if (dos::makeMoves(t.dbf, moves, &made) != 0) {
+    halfway = made > 0;
+    if (noted && !halfway) dos::forgetMoves(t.dbf);
+    return false;
+  }
   if (dbt.empty() && !t.dbt.empty()) dos::eraseFile(t.dbt);
   return true;
 }
@@ -224,9 +233,10 @@ bool rebuild(host::Runtime& rt, const TableFiles& t, bool typeChange, bool& inst
     eraseWork(dbf, dbt);
     return false;
   }
-  if (!install(t, dbf, dbt)) {
+  bool halfway = false;
+  if (!install(t, dbf, dbt, halfway)) {
     installFailed = true;
-    eraseWork(dbf, dbt);
+    if (!halfway) eraseWork(dbf, dbt);
     return false;
   }
   return true;

@@ -25,8 +25,9 @@ bool backUp(host::Runtime& rt, const TableFiles& t);
 // Builds the new table from NEW_STRU and BAK_DATA under a work name and puts
 // it in the place of `t` (the area is closed). typeChange converts record by
 // record, else APPEND FROM. false when it was stopped or failed; the old
-// table is then untouched. `installFailed` tells that the swap itself failed
-// half-way, BAK_DATA then being the only complete copy.
+// table is then untouched. `installFailed` tells that the swap itself failed;
+// when the memo file had already moved, the work table stays and the next open
+// of the table finishes the swap. BAK_DATA keeps a complete copy either way.
 bool rebuild(host::Runtime& rt, const TableFiles& t, bool typeChange, bool& installFailed);
 
 }  // namespace vexor::wb

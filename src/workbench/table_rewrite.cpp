@@ -53,8 +53,11 @@ bool swapIn(host::Runtime& rt, const Opened& o, const std::string& dbf, const st
     noted = false;
     moves.clear();  // no journal: nothing is moved
   }
-  bool ok = !moves.empty() && dos::makeMoves(o.files.dbf, moves) == 0;
-  if (!ok && !noted) {
+  size_t made = 0;
+  bool ok = !moves.empty() && dos::makeMoves(o.files.dbf, moves, &made) == 0;
+  if (!ok && made == 0) {
+    // Nothing moved: the table is as it was and the work files go.
+    if (noted) dos::forgetMoves(o.files.dbf);
     dos::eraseFile(dbf);
     if (!dbt.empty()) dos::eraseFile(dbt);
   }

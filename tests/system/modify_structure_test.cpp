@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "dos/drives.h"
+#include "dos/file.h"
 #include "dos/tempdir.h"
 #include "host/core/settings.h"
 #include "lifecycle/xbase.h"
 #include "kill_fixture.h"
 #include "ui_fixture_test.h"
+#include "workbench/modstru_rebuild.h"
 #include "workbench/structure_table.h"
 
 namespace {
@@ -118,6 +120,32 @@ TEST_F(ModStru, RefusesWithoutATableOrExclusiveUse) {
   uitest::call(s, "KV_MODSTRU");
   EXPECT_NE(s.row(11).find("Exclusive USE required to modify a database structure."), std::string::npos);
   EXPECT_FALSE(s.rt().call("FILE", {Value("BAK_DATA.DBF")}).logical());
+}
+
+// The new memo file is in place when the table file cannot follow (another open holds it): the
+// work table stays for the journal, and the next open pairs each record with its own memo.
+TEST_F(ModStru, ASwapStoppedAfterTheMemoFileFinishesAtTheNextOpen) {
+  harness::Session s(kWidenAndAdd, in());
+  people(s);
+  s.rt().call("FIELDPUT", {Value(4), Value(std::string(600, 'A'))});  // Ann's memo moves to the end of the old file
+  std::string table = vexor::wb::tableFiles(s.rt()).dbf;
+  // The table file is held from the last commit of the rebuild to the next open.
+  dos::File holder;
+  auto& routines = s.rt().routines();
+  host::RoutineFn commit = routines.find("DBCOMMIT")->fn, use = routines.find("DBUSEAREA")->fn;
+  routines.add("DBCOMMIT", [&, commit](host::Runtime& rt, host::Args& a) {
+    Value v = commit(rt, a);
+    holder = dos::File::open(table, {dos::Access::Read, dos::Share::DenyNone});
+    return v;
+  });
+  routines.add("DBUSEAREA", [&, use](host::Runtime& rt, host::Args& a) {
+    holder.close();
+    return use(rt, a);
+  });
+  uitest::call(s, "KV_MODSTRU");
+  EXPECT_EQ(layout(s), "NAME C20.0;AGE N3.0;CODE C5.0;NOTES M10.0;CITY C8.0;") << s.screen();
+  EXPECT_EQ(records(s), "Ann|33|12|" + std::string(600, 'A') + "|;*Bob|41|abc|second memo|;Cy|7|99999|third memo|;");
+  EXPECT_FALSE(s.rt().call("FILE", {Value("_KVNEWST.DBF")}).logical());
 }
 
 // A separate process runs MODIFY STRUCTURE on a table of some size and is killed at points
