@@ -18,7 +18,7 @@ namespace {
 
 using host::Value;
 
-constexpr int kUp = 5, kDown = 24, kEsc = 27, kCtrlW = 23;
+constexpr int kUp = 5, kDown = 24, kEsc = 27;
 
 std::string menu(host::Runtime& rt, std::vector<Value> args) {
   Value v = rt.call("KV_MENU", std::move(args));

@@ -22,7 +22,7 @@ namespace {
 
 using host::Value;
 
-constexpr int kTopRow = 2, kBottomRow = 23, kPageRows = kBottomRow - kTopRow + 1;
+constexpr int kTopRow = 2, kBottomRow = 23;
 constexpr int kF2 = -1, kCtrlU = 21, kCtrlPgUp = 31, kCtrlPgDn = 30;
 constexpr int kUp = 5, kDown = 24, kPgUp = 18, kPgDn = 3, kEnter = 13, kEsc = 27, kCtrlW = 23;
 
