@@ -12,11 +12,13 @@
 #include "target.h"
 #include "app/headless.h"
 #include "host/core/runtime.h"
+#include "host/interact/textbuf.h"
 
 namespace {
 
 constexpr double kTargetSeconds = 0.5;
-constexpr double kTargetTypingRatio = 1.5;
+constexpr double kTargetTypingRatio = 1.25;
+constexpr int kTries = 5;
 constexpr int kRows = 23;  // the editor's text rows
 
 std::string bigText(int& lines) {
@@ -73,22 +75,47 @@ std::string paragraph(size_t n) {
   return s;
 }
 
-// Seconds per character typed into a new file; false when the saved file
-// (its soft line ends made hard) is not the typed text.
-bool typeParagraph(size_t n, double& perChar) {
-  std::string text = paragraph(n);
-  std::string name = "TYPED" + std::to_string(n) + ".TXT";
+// Seconds to type the paragraph into a new file; false in `ok` when the
+// saved file (its soft line ends made hard) is not the typed text.
+double typeIntoEditor(const std::string& text, bool& ok) {
+  std::string name = "TYPED" + std::to_string(text.size()) + ".TXT";
+  std::filesystem::remove(name);
   double secs = edit(name.c_str(), text + "{Ctrl-W}");
-  std::string saved = slurp(name.c_str());
-  std::string back;
-  for (size_t i = 0; i < saved.size(); ++i) {
-    if (saved[i] == '\r' && i + 1 < saved.size() && saved[i + 1] == '\n') ++i;
-    else if (saved[i] != '\x1A') back += saved[i];
+  std::string saved = slurp(name.c_str()), back;
+  for (size_t j = 0; j < saved.size(); ++j) {
+    if (saved[j] == '\r' && j + 1 < saved.size() && saved[j + 1] == '\n') ++j;
+    else if (saved[j] != '\x1A') back += saved[j];
   }
-  perChar = secs / double(n);
-  bool ok = back == text;
-  std::printf("typing %zu characters into one paragraph: %.3f s, %.2f us a character%s\n", n, secs, perChar * 1e6,
-              ok ? "" : "  (the saved file is not the typed text)");
+  ok = ok && back == text;
+  return secs;
+}
+
+// The same keys straight into the text buffer, without the screen: the
+// editor's own share. False in `ok` when its lines do not hold the text.
+double typeIntoBuffer(const std::string& text, bool& ok) {
+  host::interact::TextBuffer tb("", 79);
+  auto t0 = std::chrono::steady_clock::now();
+  for (char c : text) tb.type(c, true);
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::string back;
+  for (int i = 0; i < tb.lineCount(); ++i) back += tb.line(i).text;
+  ok = ok && back == text && tb.lineCount() > int(text.size() / 80) && tb.row() == tb.lineCount() - 1;
+  return secs;
+}
+
+// Time a character typed into one paragraph, 120k against 30k characters.
+// The two lengths take turns and the best try of each counts: the machine is shared.
+bool typingRatio(const char* where, double (*type)(const std::string&, bool&)) {
+  const size_t sizes[] = {30000, 120000};
+  double best[2] = {1e9, 1e9};
+  bool ok = true;
+  for (int i = 0; i < kTries; ++i)
+    for (int k = 0; k < 2; ++k) best[k] = std::min(best[k], type(paragraph(sizes[k]), ok));
+  for (int k = 0; k < 2; ++k)
+    std::printf("%s: typing %zu characters into one paragraph: %.3f s, %.3f us a character%s\n", where, sizes[k],
+                best[k], best[k] / double(sizes[k]) * 1e6, ok ? "" : "  (the typed text did not come out whole)");
+  std::string what = std::string(where) + ": typing one paragraph, a character 120k / 30k";
+  bench::atMost(what.c_str(), (best[1] / 120000) / (best[0] / 30000), kTargetTypingRatio, "x");
   return ok;
 }
 
@@ -99,12 +126,9 @@ int main() {
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
   bool ok = openBigFile();
-  double short_ = 0, long_ = 0;
-  ok = typeParagraph(30000, short_) && ok;
-  ok = typeParagraph(120000, long_) && ok;
+  ok = typingRatio("editor", typeIntoEditor) && ok;
+  ok = typingRatio("buffer", typeIntoBuffer) && ok;
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(dir);
-  bench::atMost("typing one paragraph: time a character, 120k / 30k", long_ / std::max(short_, 1e-12),
-                kTargetTypingRatio, "x");
   return ok ? bench::status() : 1;
 }
