@@ -1,10 +1,11 @@
 // Benchmark: the record browser on 1,000,000 records with an open index, plainly and under a filter keeping 1 %:
 // the work from a key to the finished screen on the virtual terminal, per key, for opening, Down at the bottom row,
-// PgDn, Ctrl-PgDn (a pan of four columns) and End.
+// PgDn, Ctrl-PgDn (a pan of four columns) and End; and opening on the table just opened.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -66,7 +67,7 @@ class TimedKeys : public host::term::Backend {
 // ID N6, NAME C20, FLAG C1 ("Y" on every hundredth record), F1..F6 C8: enough fields to pan.
 void buildTable(const std::string& path) {
   std::vector<host::rdd::FieldDesc> f = {{"ID", 'N', 6, 0, 0}, {"NAME", 'C', 20, 0, 0}, {"FLAG", 'C', 1, 0, 0}};
-  for (int i = 1; i <= 6; ++i) f.push_back({"F" + std::to_string(i), 'C', 8, 0, 0});
+  for (char i = '1'; i <= '6'; ++i) f.push_back({std::string{'F', i}, 'C', 8, 0, 0});
   { auto t = host::rdd::DbfTable::create(path, f, host::Date{2460000}); }
   std::mt19937 g(7);
   std::string data;
@@ -113,6 +114,20 @@ std::vector<double> browse(host::Runtime& rt, std::vector<int> keys, long start 
   return t->spent();
 }
 
+// Opening, ten times, each on another stretch of the table (every 100,000th
+// record is one the filter keeps); `before` runs ahead of each, untimed.
+void measureOpens(host::Runtime& rt, const std::string& what, const std::string& label,
+                  const std::function<void()>& before) {
+  std::vector<double> opens;
+  for (long start = 100001; start < long(kRecords); start += 100000) {
+    before();
+    std::vector<double> o = browse(rt, {27}, start);
+    if (!o.empty()) opens.push_back(o[0]);
+  }
+  std::string line = what + " (mean of " + std::to_string(opens.size()) + "), " + label;
+  bench::atMost(line.c_str(), opens.empty() ? 1e9 : mean(opens, 0, opens.size()), 5.0, "ms");
+}
+
 void measure(host::Runtime& rt, const std::string& label) {
   constexpr int kDown = 24, kPgDn = 3, kCtrlPgDn = 30, kCtrlPgUp = 31, kEnd = 6, kEsc = 27;
   const int n = 50;
@@ -120,16 +135,9 @@ void measure(host::Runtime& rt, const std::string& label) {
   std::vector<int> keys(12, kDown);
   keys.insert(keys.end(), size_t(n), kDown);
   keys.push_back(kEsc);
-  // Opening, ten times, each on another stretch of the table (every 100,000th record is one the filter keeps).
-  std::vector<double> opens;
-  for (long start = 100001; start < long(kRecords); start += 100000) {
-    std::vector<double> o = browse(rt, {kEsc}, start);
-    if (!o.empty()) opens.push_back(o[0]);
-  }
-  std::string what = "BROWSE open (mean of " + std::to_string(opens.size()) + "), " + label;
-  bench::atMost(what.c_str(), opens.empty() ? 1e9 : mean(opens, 0, opens.size()), 5.0, "ms");
+  measureOpens(rt, "BROWSE open", label, [] {});
   std::vector<double> t = browse(rt, keys);
-  what = "Down on the bottom row, " + label;
+  std::string what = "Down on the bottom row, " + label;
   bench::atMost(what.c_str(), t.size() >= size_t(13 + n) ? mean(t, 13, 13 + size_t(n)) : 1e9, 5.0, "ms");
 
   std::vector<int> pages(size_t(n), kPgDn);
@@ -177,6 +185,19 @@ int main() {
     measure(*rt, "index" + mode);
     rt->call("DBSETFILTER", {Value(rt->compileBlock("{|| FLAG = 'Y'}")), Value("FLAG = 'Y'")});
     measure(*rt, "index + 1 % filter" + mode);
+  }
+  for (bool shared : {false, true}) {
+    for (bool filtered : {false, true}) {
+      auto use = [&] {
+        rt->call("DBCLOSEALL");
+        rt->call("DBUSEAREA", {Value(false), Value(), Value("BIG"), Value(), Value(shared)});
+        rt->call("DBSETINDEX", {Value("BIGNAME")});
+        if (filtered) rt->call("DBSETFILTER", {Value(rt->compileBlock("{|| FLAG = 'Y'}")), Value("FLAG = 'Y'")});
+      };
+      // As after USE and SET FILTER at the prompt: nothing of the table is in memory yet.
+      measureOpens(*rt, "BROWSE open after USE", std::string(filtered ? "index + 1 % filter" : "index") +
+                   (shared ? " (shared)" : ""), use);
+    }
   }
   rt->call("DBCLOSEALL");
   fs::current_path(fs::temp_directory_path());
