@@ -113,6 +113,9 @@ int replaceFile(const std::string& from, const std::string& to) {
   if (int e = statError(from, st)) return e;
   std::string target = realTarget(to);
   if (inUse(target)) return DE_SHARING_VIOLATION;
+  // The new file keeps the permissions of the one it replaces.
+  struct stat tt {};
+  if (stat(target.c_str(), &tt) == 0) chmod(from.c_str(), tt.st_mode & 07777);
   if (rename(from.c_str(), target.c_str()) == 0) return 0;
   if (errno != EXDEV) return dosError(errno);
   if (int e = copyFile(from, target)) return e;

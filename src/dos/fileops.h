@@ -21,7 +21,8 @@ int renameFile(const std::string& from, const std::string& to);
 // Puts a finished file in the place of another in one step, so that the
 // name always holds either the old file or the new one complete (a rename
 // over the target; across file systems a safe copy, then the source erased).
-// A target in use gives DE_SHARING_VIOLATION.
+// A target in use gives DE_SHARING_VIOLATION. The new file takes the
+// permissions of the one it replaces.
 int replaceFile(const std::string& from, const std::string& to);
 // Copies bytes. Copying a file onto itself is refused (DE_ACCESS_DENIED)
 // instead of emptying it, and so is a read-only target (one the user may

@@ -280,6 +280,21 @@ TEST_F(DbfFile, JumpsThroughACacheSmallerThanTheTableSeeEveryWrite) {
 
 TEST_F(DbfFile, PackKeepsLiveRecordsAndLeavesNoTemporaryFile) {
   tableBytes(path("P.DBF"), 6);
+  namespace fs = std::filesystem;
+  fs::permissions(path("P.DBF"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  {
+    // Opened read-only: refused before anything is written.
+    std::string before = readFile(path("P.DBF"));
+    auto ro = DbfTable::open(path("P.DBF"), true, false);
+    try {
+      ro->pack([](uint32_t, const char*) { return false; }, kDay);
+      ADD_FAILURE() << "a read-only table packed";
+    } catch (const RddError& e) {
+      EXPECT_EQ(e.genCode, EG_READONLY);
+    }
+    EXPECT_EQ(readFile(path("P.DBF")), before);
+    EXPECT_FALSE(fs::exists(path("P.DBF.pk~")));
+  }
   auto t = DbfTable::open(path("P.DBF"), false, false);
   std::string r(8, 0);
   for (uint32_t i : {2u, 5u}) {
@@ -297,6 +312,8 @@ TEST_F(DbfFile, PackKeepsLiveRecordsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"  1", "  3", "  4", "  6"}));
   t.reset();
   EXPECT_FALSE(std::filesystem::exists(path("P.DBF.pk~")));
+  EXPECT_EQ(fs::status(path("P.DBF")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);  // as before the pack
   auto u = DbfTable::open(path("P.DBF"), true, false);
   EXPECT_EQ(u->recCount(), 4u);
 }

@@ -178,7 +178,12 @@ TEST_F(Util, PackOfATableWithMemosKeepsTheTextsOfTheKeptRecords) {
   s.rt().call("DBCREATEINDEX", {Value("BYNAME"), Value("NAME")});
   s.rt().call("DBGOTOP");  // Ann
   s.rt().call("DBDELETE");
+  namespace fs = std::filesystem;
+  const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  for (const char* f : {"PEOPLE.dbf", "PEOPLE.dbt"}) fs::permissions(tmp / (std::string("WORK/") + f), privateMode);
   EXPECT_TRUE(uitest::call(s, "KV_PACK").logical());
+  for (const char* f : {"PEOPLE.dbf", "PEOPLE.dbt"})  // the rewritten files keep the old ones' permissions
+    EXPECT_EQ(fs::status(tmp / (std::string("WORK/") + f)).permissions() & fs::perms::all, privateMode) << f;
   EXPECT_EQ(s.rt().call("LASTREC").num(), 2);
   EXPECT_EQ(s.rt().call("INDEXKEY", {Value(0)}).str(), "NAME");  // the index rebuilt for the new table
   std::string memos;

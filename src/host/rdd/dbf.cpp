@@ -596,6 +596,10 @@ uint32_t DbfTable::pack(const std::function<bool(uint32_t, const char*)>& keep, 
   OsFile out;
   // Created for exclusive use before it gets the table's name, so no one can slip in after the rename.
   if (!out.create(tmp)) throw RddError(EG_CREATE, 1004, tmp, "Create error", out.lastError());
+  // The packed table keeps the permissions of the file it replaces.
+  std::error_code modeErr;
+  auto mode = std::filesystem::status(path_, modeErr);
+  if (!modeErr) std::filesystem::permissions(tmp, mode.permissions() & std::filesystem::perms::mask, modeErr);
   size_t rl = size_t(recLen_);
   std::vector<char> buf;
   std::vector<char> rec(rl);
