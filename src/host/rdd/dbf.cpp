@@ -288,7 +288,7 @@ char* DbfTable::cachedBlock(uint64_t bno, size_t& valid) {
   return frameData(f);
 }
 
-bool DbfTable::read(uint32_t recno, char* buf) {
+bool DbfTable::readRecord(uint32_t recno, char* buf) {
   if (recno < 1 || recno > count_) return false;
   size_t rl = size_t(recLen_);
   if (!run_.empty() && recno >= runFirst_ && recno < runEnd()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -56,7 +57,33 @@ class DbfTable {
 
   // Copies record recno (1..recCount()) into buf (recLen() bytes). false
   // when the record is past the end of the file.
-  bool read(uint32_t recno, char* buf);
+  bool read(uint32_t recno, char* buf) {
+    // A jump to a record whole in a cached block, the step of a walk in key
+    // order, takes no more than the copy.
+    if (readAhead_ && run_.empty() && recno - 1 < count_ && recno != lastRead_ + 1) {
+      uint64_t off = recordOffset(recno);
+      size_t valid = 0, in = size_t(off % kCacheBlock);
+      const char* b = blockIfCached(off / kCacheBlock, valid);
+      if (b && in + size_t(recLen_) <= valid) {
+        lastRead_ = recno;
+        std::memcpy(buf, b + in, size_t(recLen_));
+        return true;
+      }
+    }
+    return readRecord(recno, buf);
+  }
+  // Asks the memory for record recno ahead of its read, when its block is
+  // in the cache (a walk in key order knows the next record early).
+  void prefetch(uint32_t recno) {
+    if (!readAhead_ || recno < 1 || recno > count_) return;
+    uint64_t off = recordOffset(recno);
+    size_t valid = 0;
+    if (const char* b = blockIfCached(off / kCacheBlock, valid)) {
+      const char* p = b + off % kCacheBlock;
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + recLen_ - 1);
+    }
+  }
   // Writes a record in place: at once, unless held (see beginHold()). An
   // appended record reaches the file here, with the end mark after it.
   void write(uint32_t recno, const char* buf);
@@ -116,6 +143,8 @@ class DbfTable {
  private:
   DbfTable() = default;
   void load(uint64_t fileSize);
+  uint64_t recordOffset(uint32_t recno) const { return uint64_t(hdrLen_) + uint64_t(recno - 1) * uint64_t(recLen_); }
+  bool readRecord(uint32_t recno, char* buf);
   void writeHeader(Date today);
   void writeRun();
   void writeCount(uint32_t n);

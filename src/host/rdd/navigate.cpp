@@ -178,6 +178,7 @@ void WorkArea::skipOrdered(long n) {
   }
   while (n > 0 && !eof_) {
     forwardToVisible(o.ntx->next(), &o);
+    table_->prefetch(o.ntx->recnoAhead(1));
     --n;
   }
   while (n < 0) {
@@ -199,11 +200,25 @@ void WorkArea::skip(long n) {
   found_ = false;
   // The plain walk of DBEVAL and every scoped command over a table in
   // exclusive use: nothing to hide, follow or re-read.
-  if (n == 1 && !dirty_ && !eof_ && !order_ && !shared_ && !filter_ && relations_.empty() &&
+  if (n == 1 && !dirty_ && !eof_ && !shared_ && !filter_ && relations_.empty() &&
       !owner_.runtime().sets().deleted()) {
     bof_ = false;
-    load(recno_ + 1);
-    return;
+    if (!order_) {
+      load(recno_ + 1);
+      return;
+    }
+    if (synced_) {
+      Order& o = orders_[size_t(order_ - 1)];
+      uint32_t r = o.ntx->next();
+      if (r && r <= table_->recCount() && table_->read(r, rec_.data())) {
+        recno_ = r;
+        table_->prefetch(o.ntx->recnoAhead(1));
+        return;
+      }
+      forwardToVisible(r, &o);  // the end, or an entry the table lacks
+      synced_ = !eof_;
+      return;
+    }
   }
   flush();
   if (shared_) refreshShared();

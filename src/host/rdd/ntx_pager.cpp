@@ -111,6 +111,7 @@ int NtxPager::frameFor(uint32_t off, bool load, bool check) {
   } else {
     f = victim();
     Frame& fr = frames_[size_t(f)];
+    bool onward = load && off == lastLoaded_ + kNtxPageSize;
     if (load && file_.readAt(off, fr.buf.data(), kNtxPageSize) < kNtxPageSize) corrupt("beyond the end of the file");
     if (!load) std::memset(fr.buf.data(), 0, kNtxPageSize);
     fr.off = off;
@@ -118,6 +119,8 @@ int NtxPager::frameFor(uint32_t off, bool load, bool check) {
     fr.checked = false;
     map_[off] = f;
     pushFront(f);
+    if (load) lastLoaded_ = off;
+    if (onward) readAhead(off + kNtxPageSize);
   }
   lastFrame_ = f;
   Frame& fr = frames_[size_t(f)];
@@ -129,6 +132,29 @@ int NtxPager::frameFor(uint32_t off, bool load, bool check) {
     fr.checked = true;
   }
   return f;
+}
+
+// A walk in key order over a built index reads its leaves in file order:
+// the pages after two loaded one after the other come in one read. They
+// take frames like any loaded page and are checked when first used.
+void NtxPager::readAhead(uint32_t from) {
+  size_t pages = std::min(kReadAhead, frames_.capacity() / 4);
+  if (pages == 0) return;
+  run_.resize(pages * kNtxPageSize);
+  size_t got = file_.readAt(from, run_.data(), run_.size()) / kNtxPageSize;
+  for (size_t i = 0; i < got; ++i) {
+    uint32_t off = from + uint32_t(i * kNtxPageSize);
+    if (map_.count(off)) continue;  // ours may be newer than the file's
+    int f = victim();
+    Frame& fr = frames_[size_t(f)];
+    std::memcpy(fr.buf.data(), run_.data() + i * kNtxPageSize, kNtxPageSize);
+    fr.off = off;
+    fr.dirty = false;
+    fr.checked = false;
+    map_[off] = f;
+    pushFront(f);
+    lastLoaded_ = off;
+  }
 }
 
 bool NtxPager::growToFile() {

@@ -73,6 +73,7 @@ class NtxPager {
   };
   int frameFor(uint32_t off, bool load, bool check);
   int victim();
+  void readAhead(uint32_t from);
   void unlink(int f);
   void pushFront(int f);
   void writeFrame(Frame& f);
@@ -94,6 +95,10 @@ class NtxPager {
   std::unordered_map<uint32_t, int> map_;
   int head_ = -1, tail_ = -1;  // most and least recently used
   int lastFrame_ = -1;
+  // Pages read at once when the walk goes on past the last page loaded.
+  static constexpr size_t kReadAhead = 16;
+  uint32_t lastLoaded_ = 0;
+  std::vector<uint8_t> run_;
   uint64_t generation_ = 0;
 };
 

@@ -96,17 +96,11 @@ uint32_t NtxTree::land(const NtxNode& n) {
   return curRec_;
 }
 
-bool NtxTree::stepWithinLeaf(int by) {
-  if (!leaf_ || !pathValid_ || leafGeneration_ != pager_.generation()) return false;
-  Step& t = stack_.back();
-  if (t.off != leafOff_) return false;
+uint32_t NtxTree::recnoAhead(int by) const {
+  if (!onLeaf()) return 0;
   NtxNode n{leaf_, info_.keySize + 8};
-  int i = t.idx + by;
-  if (i < 0 || i >= n.count()) return false;
-  t.idx = i;
-  std::memcpy(curKey_.data(), n.key(i), size_t(info_.keySize));
-  curRec_ = n.recno(i);
-  return true;
+  int i = stack_.back().idx + by;
+  return i >= 0 && i < n.count() ? n.recno(i) : 0;
 }
 
 uint32_t NtxTree::fall() {

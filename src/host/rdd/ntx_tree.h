@@ -1,6 +1,7 @@
 // The open NTX index: cursor, search and maintenance over the page cache.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ class NtxTree final : public NtxIndex {
   bool locate(std::string_view key, uint32_t recno) override;
   std::string currentKey() const override { return positioned_ ? curKey_ : std::string(); }
   uint32_t currentRecno() const override { return positioned_ ? curRec_ : 0; }
+  uint32_t recnoAhead(int by) const override;
 
   void refresh() override;
   void flush() override;
@@ -91,10 +93,24 @@ class NtxTree final : public NtxIndex {
   uint32_t settleBackward();
   uint32_t land();
   uint32_t land(const NtxNode& n);
+  // The cursor stands on the leaf it landed on, and its page is as it was.
+  bool onLeaf() const {
+    return leaf_ && pathValid_ && leafGeneration_ == pager_.generation() && stack_.back().off == leafOff_;
+  }
   // Moves the cursor by one entry on the leaf it stands on, without looking
   // the page up again; false when the step leaves the leaf or the page
   // cache changed since the cursor landed (the slow path takes over).
-  bool stepWithinLeaf(int by);
+  bool stepWithinLeaf(int by) {
+    if (!onLeaf()) return false;
+    NtxNode n{leaf_, info_.keySize + 8};
+    Step& t = stack_.back();
+    int i = t.idx + by;
+    if (i < 0 || i >= n.count()) return false;
+    t.idx = i;
+    std::memcpy(curKey_.data(), n.key(i), size_t(info_.keySize));
+    curRec_ = n.recno(i);
+    return true;
+  }
   uint32_t fall();
   uint32_t stepForward();
   uint32_t stepBackward();
