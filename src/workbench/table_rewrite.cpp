@@ -71,10 +71,13 @@ bool swapIn(host::Runtime& rt, const Opened& o, const std::string& dbf, const st
   return ok;
 }
 
+// Source records between two calls of a rewrite's `going`.
+constexpr uint32_t kProgressEvery = 4096;
+
 // Writes the work table: each record the source keeps, passed through `shape`, and `blanks`
-// blank records before record `before`.
-void writeWork(host::Runtime& rt, const std::string& path, uint32_t before, uint32_t blanks,
-               const std::function<void(char*)>& shape) {
+// blank records before record `before`. false when `going` stopped it.
+bool writeWork(host::Runtime& rt, const std::string& path, uint32_t before, uint32_t blanks,
+               const std::function<void(char*)>& shape, const std::function<bool(uint32_t)>& going = nullptr) {
   rdd::DbfTable& src = rt.ext<rdd::WorkAreas>().cur().table();
   host::Date today = rt.ext<rdd::WorkAreas>().today();
   auto out = rdd::DbfTable::create(path, src.fields(), today);
@@ -83,6 +86,7 @@ void writeWork(host::Runtime& rt, const std::string& path, uint32_t before, uint
   std::vector<char> rec(size_t(src.recLen()));
   uint32_t count = src.recCount();
   for (uint32_t r = 1; r <= count + 1; ++r) {
+    if (going && r % kProgressEvery == 0 && !going(r)) return false;
     if (r == before)
       for (uint32_t i = 0; i < blanks; ++i) out->append(blank.data(), today);
     if (r > count || !src.read(r, rec.data()) || rec[0] == '*') continue;
@@ -92,6 +96,7 @@ void writeWork(host::Runtime& rt, const std::string& path, uint32_t before, uint
   out->endBulk();
   out->flush(today);
   out->file().sync();
+  return true;
 }
 
 }  // namespace
@@ -108,10 +113,11 @@ bool insertBlanks(host::Runtime& rt, uint32_t before, uint32_t count, const std:
   return swapIn(rt, o, dbf, "");
 }
 
-bool packWithMemos(host::Runtime& rt, const std::string& work) {
+bool packWithMemos(host::Runtime& rt, const std::string& work, const std::function<bool(uint32_t)>& going) {
   Opened o = opened(rt);
   auto& area = rt.ext<rdd::WorkAreas>().cur();
   std::string dbf = dos::createPath(rt, work + ".DBF"), dbt = dos::createPath(rt, work + ".DBT");
+  bool complete = false;
   try {
     auto memo = rdd::DbtFile::create(dbt);
     memo->beginBulk();
@@ -119,16 +125,20 @@ bool packWithMemos(host::Runtime& rt, const std::string& work) {
     std::vector<const rdd::FieldDesc*> memoFields;
     for (const rdd::FieldDesc& f : area.table().fields())
       if (f.type == 'M') memoFields.push_back(&f);
-    writeWork(rt, dbf, 0, 0, [&](char* rec) {
+    auto copyMemos = [&](char* rec) {
       for (const rdd::FieldDesc* f : memoFields) {
         uint32_t block = 0;
         if (!rdd::decodeMemoRef(rec + f->offset, f->len, block) || !block || !old) block = 0;
         else block = memo->copyFrom(*old, block);
         rdd::encodeMemoRef(block, f->len, rec + f->offset);
       }
-    });
+    };
+    complete = writeWork(rt, dbf, 0, 0, copyMemos, going);
     memo->endBulk();
   } catch (const rdd::RddError&) {
+    complete = false;
+  }
+  if (!complete) {
     dos::eraseFile(dbf);
     dos::eraseFile(dbt);
     return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/core/runtime.h"
@@ -15,7 +16,9 @@ namespace vexor::wb {
 // indexes rebuilt. false (the table unchanged) when the work file failed.
 bool insertBlanks(host::Runtime& rt, uint32_t before, uint32_t count, const std::string& work);
 // The same without the deleted records, the memo texts of the kept ones
-// copied to a new memo file beside `work`.
-bool packWithMemos(host::Runtime& rt, const std::string& work);
+// copied to a new memo file beside `work`. `going` hears the record number
+// every few thousand records; false from it stops the copy, the table left
+// as it was.
+bool packWithMemos(host::Runtime& rt, const std::string& work, const std::function<bool(uint32_t)>& going);
 
 }  // namespace vexor::wb

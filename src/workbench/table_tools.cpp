@@ -2,6 +2,7 @@
 #include "workbench/table_tools.h"
 
 #include "host/core/settings.h"
+#include "host/term/terminal.h"
 #include "lifecycle/screen.h"
 #include "lifecycle/xbase.h"
 #include "ui/paint.h"
@@ -40,6 +41,15 @@ std::string currentDir(host::Runtime& rt) {
   return d.isChar() ? d.str() : std::string();
 }
 
+// The memo-safe copy's progress beside its line, and its stop: Esc leaves the table as it was.
+bool copying(host::Runtime& rt, uint32_t recno) {
+  sayAt(rt, 18, 47, ui::strN(long(recno), 7));
+  auto& keys = host::term::terminal(rt).keyboard();
+  if (keys.nextKey() != 27) return true;
+  keys.inkey();
+  return false;
+}
+
 }  // namespace
 
 Value kv_pack(host::Runtime& rt, host::Args& args) {
@@ -72,7 +82,7 @@ Value kv_pack(host::Runtime& rt, host::Args& args) {
     sayAt(rt, 18, 8, "Copying to temporary file: KV_WORK.DBF");
     rt.call("DBCLEARFILTER");
     sayAt(rt, 19, 8, "Zapping file: " + wb::alias(rt) + ".DBF...");
-    packed = wb::packWithMemos(rt, "KV_WORK");
+    packed = wb::packWithMemos(rt, "KV_WORK", [&](uint32_t recno) { return copying(rt, recno); });
     if (packed) rt.call("DBSETORDER", {Value(1)});
   } else {
     rt.call("__DBPACK");

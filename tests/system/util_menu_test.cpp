@@ -234,6 +234,33 @@ TEST_F(Util, SearchListsHitsOnTheScreenAndPrintsToAFile) {
   EXPECT_NE(s.file("HITS2.TXT").find("memo of cy"), std::string::npos);
 }
 
+// Esc during the copy of a memo-safe PACK stops it: no record or memo of the table changes and
+// the work files go; without Esc the same table packs.
+TEST_F(Util, EscDuringTheMemoCopyLeavesTheTableAsItWas) {
+  constexpr int kRecords = 9000;
+  auto build = [](harness::Session& s) {
+    uitest::makeTable(s.rt(), "MANY", {{"NAME", "C", 10, 0}, {"NOTE", "M", 10, 0}}, {});
+    s.rt().call("DBUSEAREA", {Value(false), Value(), Value("MANY"), Value(), Value(false)});
+    for (int i = 1; i <= kRecords; ++i) {
+      s.rt().call("DBAPPEND");
+      s.rt().call("FIELDPUT", {Value(1), Value(std::to_string(i))});
+      s.rt().call("FIELDPUT", {Value(2), Value("memo " + std::to_string(i))});
+      if (i % 10 == 0) s.rt().call("DBDELETE");
+    }
+  };
+  for (bool esc : {true, false}) {
+    harness::Session s(esc ? "{Esc}" : "", in());
+    build(s);
+    EXPECT_EQ(uitest::call(s, "KV_PACK").logical(), !esc);
+    EXPECT_EQ(s.rt().call("LASTREC").num(), esc ? kRecords : kRecords - kRecords / 10) << esc;
+    s.rt().call("DBGOTO", {Value(esc ? 8999 : 8100)});  // the last record but one, before or after the pack
+    EXPECT_EQ(s.rt().call("FIELDGET", {Value(2)}).str(), "memo 8999") << esc;
+    EXPECT_FALSE(s.rt().call("FILE", {Value("KV_WORK.DBT")}).logical());
+    s.rt().call("DBCLOSEALL");
+    for (const char* ext : {".dbf", ".dbt"}) std::filesystem::remove(tmp / (std::string("WORK/MANY") + ext));
+  }
+}
+
 // The two rewrites, the memo-safe PACK and INSERT, killed at points over their run: the table
 // opens each time, either as it was or rewritten, every record with its own memo text.
 TEST_F(Util, AKilledRewriteLeavesTheOldTableOrTheNewOne) {
