@@ -146,6 +146,8 @@ TEST_F(Session, DeletedAndFilterHideRecordsFromNavigation) {
   EXPECT_FALSE(s.call("DBSEEK", {V(40)}).logical()) << "a hidden record is not found";
   EXPECT_TRUE(s.call("DBSEEK", {V(30)}).logical());
   s.call("DBCLEARFILTER");
+  EXPECT_EQ(walk(), (Names{"A", "C", "D", "E"}));
+  EXPECT_EQ(walkBack(), (Names{"E", "D", "C", "A"}));
   s.rt.sets().set(SET_DELETED, V(false));
   EXPECT_EQ(walk(), (Names{"A", "B", "C", "D", "E"}));
   s.call("DBSETORDER", {V(0)});

@@ -200,20 +200,24 @@ void WorkArea::skip(long n) {
   found_ = false;
   // The plain walk of DBEVAL and every scoped command over a table in
   // exclusive use: nothing to hide, follow or re-read.
-  if (n == 1 && !dirty_ && !eof_ && !shared_ && !filter_ && relations_.empty() &&
-      !owner_.runtime().sets().deleted()) {
-    bof_ = false;
-    if (!order_) {
+  if (n == 1 && !dirty_ && !eof_ && !shared_ && !filter_ && relations_.empty()) {
+    bool hideDeleted = owner_.runtime().sets().deleted();
+    if (!order_ && !hideDeleted) {
+      bof_ = false;
       load(recno_ + 1);
       return;
     }
-    if (synced_) {
+    if (order_ && synced_) {
+      bof_ = false;
       Order& o = orders_[size_t(order_ - 1)];
       uint32_t r = o.ntx->next();
       if (r && r <= table_->recCount() && table_->read(r, rec_.data())) {
         recno_ = r;
-        table_->prefetch(o.ntx->recnoAhead(1));
-        return;
+        if (!hideDeleted || rec_[0] != '*') {
+          table_->prefetch(o.ntx->recnoAhead(1));
+          return;
+        }
+        r = o.ntx->next();  // hidden: on to the next visible one
       }
       forwardToVisible(r, &o);  // the end, or an entry the table lacks
       synced_ = !eof_;
