@@ -437,7 +437,7 @@ bool DbfTable::holdInBlocks(uint64_t off, const char* buf, size_t n) {
       return true;
     }
     std::memcpy(b + in, buf + done, len);
-    heldBlocks_.insert(pos / kCacheBlock);
+    markHeld(pos / kCacheBlock);
     done += len;
   }
   if (winCount_) {
@@ -482,6 +482,20 @@ void DbfTable::writeBlocks() {
     if (size < kCacheBlock) send();
   }
   send();
+  clearHeld();
+}
+
+// The set orders the held blocks for writeBlocks(); the marks spare a long
+// loop the set's search at every record it changes.
+void DbfTable::markHeld(uint64_t bno) {
+  if (bno >= heldMarks_.size()) heldMarks_.resize(size_t(bno) + 1);
+  if (heldMarks_[size_t(bno)]) return;
+  heldMarks_[size_t(bno)] = true;
+  heldBlocks_.insert(bno);
+}
+
+void DbfTable::clearHeld() {
+  for (uint64_t bno : heldBlocks_) heldMarks_[size_t(bno)] = false;
   heldBlocks_.clear();
 }
 
@@ -579,7 +593,7 @@ void DbfTable::flush(Date today) {
 void DbfTable::zap(Date today) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path_, "Write not allowed: table is read-only");
   run_.clear();
-  heldBlocks_.clear();
+  clearHeld();
   count_ = fileCount_ = 0;
   writeHeader(today);
   unsigned char eof = 0x1A;

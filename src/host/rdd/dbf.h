@@ -210,6 +210,9 @@ class DbfTable {
   size_t maxFrames_ = kCacheBlocks;
   std::unique_ptr<char[]> blockData_;
   std::set<uint64_t> heldBlocks_;  // cached blocks changed and not written yet
+  std::vector<bool> heldMarks_;    // the same by block number
+  void markHeld(uint64_t bno);
+  void clearHeld();
 };
 
 // Upper-cases a field or alias name and cuts it to 10 characters.

@@ -50,7 +50,7 @@ std::string formatDtos(Date d) {
   int y, m, dd;
   civilDate(d.jd, y, m, dd);
   if (y < 0 || y > 9999) return std::string(8, ' ');
-  char buf[16];
+  char buf[40];  // room for any int, so the compiler sees no truncation
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, dd);
   return buf;
 }
