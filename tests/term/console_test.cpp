@@ -212,3 +212,33 @@ TEST_F(ConsoleFiles, SetCommandsOpenTheFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A destination in a directory that is not there is a create error, not output lost unseen;
+// the setting stays off and later output goes on.
+TEST_F(ConsoleFiles, AFileThatCannotBeCreatedIsACreateError) {
+  struct Case {
+    int set;
+    const char* name;
+    const char* reported;
+  };
+  for (Case c : {Case{host::SET_ALTFILE, "nodir/x", "nodir/x.txt"}, Case{host::SET_EXTRAFILE, "nodir/e", "nodir/e.txt"},
+                 Case{host::SET_PRINTFILE, "nodir/p.lst", "nodir/p.lst"}}) {
+    SCOPED_TRACE(c.name);
+    TermFixture f("", true);
+    try {
+      f.call("SET", {c.set, c.name});
+      ADD_FAILURE() << "no error raised";
+    } catch (const host::UnhandledError& u) {
+      EXPECT_EQ(u.error->genCode, host::EG_CREATE);
+      EXPECT_EQ(u.error->subCode, 2013);
+      EXPECT_EQ(u.error->filename, c.reported);
+      EXPECT_EQ(u.error->osCode, 2);
+    }
+    EXPECT_NO_THROW(f.call("QOUT", {"still here"}));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "nodir"));
+}
+
+}  // namespace
