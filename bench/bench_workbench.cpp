@@ -116,8 +116,9 @@ double timed(const std::string& table, const char* keys, const std::function<voi
   return now() - t0;
 }
 
+// Both files of a table, whichever case its extensions are in.
 void copyTable(const std::string& from, const std::string& to) {
-  for (const char* ext : {".DBF", ".DBT"})
+  for (const char* ext : {".DBF", ".DBT", ".dbf", ".dbt"})
     if (std::filesystem::exists(from + ext))
       std::filesystem::copy_file(from + ext, to + ext, std::filesystem::copy_options::overwrite_existing);
 }
