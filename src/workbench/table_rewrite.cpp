@@ -7,6 +7,7 @@
 #include "dos/fileops.h"
 #include "dos/path.h"
 #include "dos/swap_journal.h"
+#include "host/core/error.h"
 #include "host/rdd/dbf.h"
 #include "host/rdd/dbt.h"
 #include "host/rdd/fieldconv.h"
@@ -28,6 +29,16 @@ struct Opened {
   std::vector<std::string> indexes;  // host paths, in order
   int order = 0;
 };
+
+// A table opened read-only is refused with the error the driver's own rewrites raise, before
+// any file is written.
+bool writable(host::Runtime& rt, std::string_view op) {
+  auto& areas = rt.ext<rdd::WorkAreas>();
+  rdd::WorkArea& area = areas.cur();
+  if (!area.readOnly()) return true;
+  areas.raise(rdd::RddError(host::EG_READONLY, 1025, area.table().path(), "Write not allowed"), op);
+  return false;
+}
 
 Opened opened(host::Runtime& rt) {
   Opened o;
@@ -102,6 +113,7 @@ bool writeWork(host::Runtime& rt, const std::string& path, uint32_t before, uint
 }  // namespace
 
 bool insertBlanks(host::Runtime& rt, uint32_t before, uint32_t count, const std::string& work) {
+  if (!writable(rt, "DBAPPEND")) return false;
   Opened o = opened(rt);
   std::string dbf = dos::createPath(rt, work + ".DBF");
   try {
@@ -114,6 +126,7 @@ bool insertBlanks(host::Runtime& rt, uint32_t before, uint32_t count, const std:
 }
 
 bool packWithMemos(host::Runtime& rt, const std::string& work, const std::function<bool(uint32_t)>& going) {
+  if (!writable(rt, "__DBPACK")) return false;
   Opened o = opened(rt);
   auto& area = rt.ext<rdd::WorkAreas>().cur();
   std::string dbf = dos::createPath(rt, work + ".DBF"), dbt = dos::createPath(rt, work + ".DBT");

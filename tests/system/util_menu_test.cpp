@@ -234,6 +234,29 @@ TEST_F(Util, SearchListsHitsOnTheScreenAndPrintsToAFile) {
   EXPECT_NE(s.file("HITS2.TXT").find("memo of cy"), std::string::npos);
 }
 
+// A table opened read-only is refused by both rewrites with the driver's error, its files untouched.
+TEST_F(Util, RewritesRefuseATableOpenedReadOnly) {
+  harness::Session s("x", in());
+  people(s);
+  s.rt().call("DBGOTO", {Value(2)});
+  s.rt().call("DBDELETE");
+  s.rt().call("DBCLOSEALL");
+  std::string dbf = s.file("PEOPLE.dbf"), dbt = s.file("PEOPLE.dbt");
+  s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE"), Value(), Value(false), Value(true)});
+  for (const char* tool : {"KV_PACK", "KV_INSERT"}) {
+    try {
+      s.rt().call(tool, {Value(2), Value()});  // 2 blank records for INSERT; PACK takes no count
+      ADD_FAILURE() << tool << " went on";
+    } catch (const host::UnhandledError& e) {
+      ASSERT_TRUE(e.error) << tool;
+      EXPECT_EQ(e.error->genCode, host::EG_READONLY) << tool;
+    }
+    EXPECT_EQ(s.file("PEOPLE.dbf"), dbf) << tool;
+    EXPECT_EQ(s.file("PEOPLE.dbt"), dbt) << tool;
+  }
+  EXPECT_EQ(names(s), "Bob;*Ann;Cy;");
+}
+
 // Esc during the copy of a memo-safe PACK stops it: no record or memo of the table changes and
 // the work files go; without Esc the same table packs.
 TEST_F(Util, EscDuringTheMemoCopyLeavesTheTableAsItWas) {
