@@ -72,18 +72,6 @@ class DbfTable {
     }
     return readRecord(recno, buf);
   }
-  // Asks the memory for record recno ahead of its read, when its block is
-  // in the cache (a walk in key order knows the next record early).
-  void prefetch(uint32_t recno) {
-    if (!readAhead_ || recno < 1 || recno > count_) return;
-    uint64_t off = recordOffset(recno);
-    size_t valid = 0;
-    if (const char* b = blockIfCached(off / kCacheBlock, valid)) {
-      const char* p = b + off % kCacheBlock;
-      __builtin_prefetch(p);
-      __builtin_prefetch(p + recLen_ - 1);
-    }
-  }
   // Writes a record in place: at once, unless held (see beginHold()). An
   // appended record reaches the file here, with the end mark after it.
   void write(uint32_t recno, const char* buf);

@@ -178,7 +178,6 @@ void WorkArea::skipOrdered(long n) {
   }
   while (n > 0 && !eof_) {
     forwardToVisible(o.ntx->next(), &o);
-    table_->prefetch(o.ntx->recnoAhead(1));
     --n;
   }
   while (n < 0) {
@@ -213,10 +212,7 @@ void WorkArea::skip(long n) {
       uint32_t r = o.ntx->next();
       if (r && r <= table_->recCount() && table_->read(r, rec_.data())) {
         recno_ = r;
-        if (!hideDeleted || rec_[0] != '*') {
-          table_->prefetch(o.ntx->recnoAhead(1));
-          return;
-        }
+        if (!hideDeleted || rec_[0] != '*') return;
         r = o.ntx->next();  // hidden: on to the next visible one
       }
       forwardToVisible(r, &o);  // the end, or an entry the table lacks

@@ -103,9 +103,6 @@ class NtxIndex {
   // The entry the cursor stands on (empty key and 0 when none).
   virtual std::string currentKey() const = 0;
   virtual uint32_t currentRecno() const = 0;
-  // The record `by` entries on from the cursor when that is known without
-  // reading a page (the walk can fetch it early); 0 otherwise.
-  virtual uint32_t recnoAhead(int by) const = 0;
 
   // Another process may have changed the file (shared use): re-reads the
   // header and drops cached pages when its version number moved.

@@ -96,13 +96,6 @@ uint32_t NtxTree::land(const NtxNode& n) {
   return curRec_;
 }
 
-uint32_t NtxTree::recnoAhead(int by) const {
-  if (!onLeaf()) return 0;
-  NtxNode n{leaf_, info_.keySize + 8};
-  int i = stack_.back().idx + by;
-  return i >= 0 && i < n.count() ? n.recno(i) : 0;
-}
-
 uint32_t NtxTree::fall() {
   stack_.clear();
   leaf_ = nullptr;

@@ -33,7 +33,6 @@ class NtxTree final : public NtxIndex {
   bool locate(std::string_view key, uint32_t recno) override;
   std::string currentKey() const override { return positioned_ ? curKey_ : std::string(); }
   uint32_t currentRecno() const override { return positioned_ ? curRec_ : 0; }
-  uint32_t recnoAhead(int by) const override;
 
   void refresh() override;
   void flush() override;
