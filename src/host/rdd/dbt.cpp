@@ -109,6 +109,7 @@ std::string DbtFile::read(uint32_t block) {
 
 uint32_t DbtFile::write(uint32_t oldBlock, const std::string& text) {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path(), "Write not allowed: memo is read-only");
+  window_.clear();  // what copyFrom() read of this file may change now
   if (text.empty()) return 0;
   std::vector<char> data(text.begin(), text.end());
   data.push_back(0x1A);
@@ -201,6 +202,7 @@ uint32_t DbtFile::copyFrom(DbtFile& from, uint32_t block) {
 
 void DbtFile::zap() {
   if (readOnly_) throw RddError(EG_READONLY, 1025, path(), "Write not allowed: memo is read-only");
+  window_.clear();
   std::vector<unsigned char> h(kMemoBlock, 0);
   h[0] = 1;
   file_.writeAt(0, h.data(), h.size());
