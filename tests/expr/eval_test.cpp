@@ -147,6 +147,23 @@ TEST_F(Eval, LogicalsShortCircuit) {
   });
 }
 
+TEST_F(Eval, OperatorsOverVariablesKeepTheirResultsAndErrors) {
+  // M-> names a variable without the field search: its number is read in place.
+  table({
+      {"(n := 7, M->n % 3 + M->n / 2)", "N:         4.50"},
+      {"(n := 2, -M->n * 1.5)", "N:        -3.0"},
+      {"(n := 0, 1 / M->n)", "N:         0"},
+      {"(n := 10, M->n ^ 400)", "E:4/0"},
+      {"(n := 2, !(M->n > 1) .OR. M->n == 2.0)", "L:.T."},
+      {"(n := 1, M->n <> 1 .OR. M->n <= 0)", "L:.F."},
+      {"(n := 2, M->n > 1 .AND. 'a')", "E:1/1078"},
+      {"(n := 0, M->n > 1 .AND. 'a')", "L:.F."},
+      {"(n := 3, IIF(M->n >= 3, 'y', 'n'))", "C:y"},
+      {"(s := 'a', M->s + 1)", "E:1/1081"},
+      {"(s := 'a', M->s < 1)", "E:1/1073"},
+  });
+}
+
 TEST_F(Eval, MixedTypesRaiseTheOperatorsArgumentError) {
   table({
       {"1 + 'a'", "E:1/1081"},

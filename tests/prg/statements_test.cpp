@@ -63,6 +63,12 @@ TEST_F(Statements, LoopsOverLocalsKeepDecimalsAndTypeErrors) {
       // Steps and compound assignments keep the operand's decimals.
       {"LOCAL n := 1.50, m := 7\nn++\nm %= 4\nm *= 1.5\nRETURN STR(n) + STR(m)", "C:         2.50         4.5"},
       {"LOCAL s := 'a'\ns++\nRETURN s", "E:1/1086"},
+      // Conditions over locals.
+      {"LOCAL i, x, hits := 0\nFOR i := 1 TO 30\n x := i * 2\n IF x % 3 == 0 .AND. !(x < 0)\n  hits++\n ENDIF\nNEXT\n"
+       "RETURN hits",
+       "N:10"},
+      {"LOCAL n := 5, s := 0\nDO WHILE n > 0\n s += n--\nENDDO\nRETURN s", "N:15"},
+      {"LOCAL n := 'x'\nIF n > 1\nENDIF", "E:1/1075"},
   };
   for (const auto& c : cases) EXPECT_EQ(program(c.source), c.want) << c.source;
 }

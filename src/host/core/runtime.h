@@ -142,6 +142,11 @@ class Runtime {
       return static_cast<T&>(*exts_[id]);
     return makeExt<T>(id);
   }
+  // The expression evaluator's state, which every step of an expression
+  // reaches: one load instead of the lookup by type (nullptr until made).
+  Extension* evaluator() const { return evaluator_; }
+  void setEvaluator(Extension* e) { evaluator_ = e; }
+
   template <class T>
   bool hasExt() const {
     size_t id = extId<T>();
@@ -168,6 +173,7 @@ class Runtime {
   Settings sets_;
   std::unique_ptr<Clock> clock_;
   DataFields* fields_ = nullptr;
+  Extension* evaluator_ = nullptr;
   Value errorBlock_;
   int errorLevel_ = 0;
   int silent_ = 0;

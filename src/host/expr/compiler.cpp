@@ -36,7 +36,7 @@ bool isPlainName(std::string_view s) {
 
 }  // namespace
 
-NestGuard::NestGuard(Runtime& rt) : s_(rt.ext<ExprState>()) {
+NestGuard::NestGuard(Runtime& rt) : s_(ExprState::of(rt)) {
   auto at = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (s_.nesting == 0) s_.stackBase = at;
   uintptr_t used = s_.stackBase > at ? s_.stackBase - at : at - s_.stackBase;
@@ -48,7 +48,7 @@ NestGuard::NestGuard(Runtime& rt) : s_(rt.ext<ExprState>()) {
 }
 
 CompiledRef compileCached(Runtime& rt, std::string_view text) {
-  ExprState& s = rt.ext<ExprState>();
+  ExprState& s = ExprState::of(rt);
   std::string key(text);
   auto it = s.cache.find(key);
   if (it != s.cache.end()) return it->second;
@@ -73,7 +73,7 @@ struct LocalFrame::Impl {
 };
 
 LocalFrame::LocalFrame(Runtime& rt, size_t slots) {
-  ExprState& s = rt.ext<ExprState>();
+  ExprState& s = ExprState::of(rt);
   auto env = std::make_shared<Env>();
   env->slots.resize(slots);
   impl_ = std::make_unique<Impl>(Impl{s, s.env, env});
@@ -112,7 +112,7 @@ Value MacroNode::eval(Runtime& rt) const {
   }
   NestGuard nest(rt);
   // A macro sees no locals of the code around it.
-  EnvGuard noLocals(rt.ext<ExprState>(), nullptr);
+  EnvGuard noLocals(ExprState::of(rt), nullptr);
   return c->root->eval(rt);
 }
 

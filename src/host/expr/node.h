@@ -34,6 +34,13 @@ class Node {
     ref(rt, tmp);
   }
 
+  // Answers for the common cases without a Value: a number, or the truth
+  // of a condition. Given only where finding them has no effects and raises
+  // nothing, so that "no answer" (false, -1) lets the caller evaluate
+  // normally, running the same operands again harmlessly.
+  virtual bool peekNumber(Runtime& rt, Number& out) const { return false; }
+  virtual int peekTruth(Runtime& rt) const { return -1; }
+
   // Assignment targets: variables, fields, elements, members, macros.
   virtual bool assignable() const { return false; }
   virtual void store(Runtime& rt, const Value& v) const {}
@@ -53,6 +60,8 @@ class Node {
   // True when evaluating can neither run code nor raise an error (literals,
   // locals): an operand read in place stays valid while it is evaluated.
   bool inert = false;
+  // True when peekNumber or peekTruth may answer at all.
+  bool peeks = false;
   int depth = 1;
 };
 

@@ -11,11 +11,21 @@
 
 namespace host::expr {
 
+// What a held value answers to peekNumber and peekTruth.
+inline bool peekedNumber(const Value& v, Number& out) {
+  if (!v.isNum()) return false;
+  out = v.number();
+  return true;
+}
+inline int peekedTruth(const Value& v) { return v.isLogical() ? int(v.logical()) : -1; }
+
 class Literal : public Node {
  public:
-  explicit Literal(Value v) : v_(std::move(v)) { inert = true; }
+  explicit Literal(Value v) : v_(std::move(v)) { inert = peeks = true; }
   Value eval(Runtime&) const override { return v_; }
   const Value& ref(Runtime&, Value&) const override { return v_; }
+  bool peekNumber(Runtime&, Number& out) const override { return peekedNumber(v_, out); }
+  int peekTruth(Runtime&) const override { return peekedTruth(v_); }
   Kind kind() const override { return Kind::Literal; }
   const Value& value() const { return v_; }
 
@@ -39,6 +49,7 @@ struct VarCache {
 // A bare name: a field of the current work area, else a memory variable.
 class NameNode : public Node {
  public:
+  // No peeks: a field would be looked up twice whenever it is not a number.
   explicit NameNode(std::string key) : key_(std::move(key)) {}
   Value eval(Runtime& rt) const override;
   const Value& ref(Runtime& rt, Value& tmp) const override;
@@ -59,9 +70,11 @@ class NameNode : public Node {
 // M->name, MEMVAR->name: memory variables only.
 class MemvarNode : public Node {
  public:
-  explicit MemvarNode(std::string key) : key_(std::move(key)) {}
+  explicit MemvarNode(std::string key) : key_(std::move(key)) { peeks = true; }
   Value eval(Runtime& rt) const override;
   const Value& ref(Runtime& rt, Value& tmp) const override;
+  bool peekNumber(Runtime& rt, Number& out) const override;
+  int peekTruth(Runtime& rt) const override;
   bool assignable() const override { return true; }
   void store(Runtime& rt, const Value& v) const override;
   Value* address(Runtime& rt) const override;
@@ -112,9 +125,11 @@ class AliasExprNode : public Node {
 // A local slot `up` frames out from the current one (block parameters, program locals).
 class LocalNode : public Node {
  public:
-  LocalNode(int up, int slot) : up_(up), slot_(slot) { inert = true; }
+  LocalNode(int up, int slot) : up_(up), slot_(slot) { inert = peeks = true; }
   Value eval(Runtime& rt) const override { return *slotOf(rt); }
   const Value& ref(Runtime& rt, Value&) const override { return *slotOf(rt); }
+  bool peekNumber(Runtime& rt, Number& out) const override { return peekedNumber(*slotOf(rt), out); }
+  int peekTruth(Runtime& rt) const override { return peekedTruth(*slotOf(rt)); }
   bool assignable() const override { return true; }
   void store(Runtime& rt, const Value& v) const override { *slotOf(rt) = v; }
   Value* address(Runtime& rt) const override { return slotOf(rt); }
@@ -123,12 +138,14 @@ class LocalNode : public Node {
  private:
   // The routine's own locals are the common case: one frame, no walk.
   Value* slotOf(Runtime& rt) const {
-    Env* e = rt.ext<ExprState>().env.get();
-    if (up_ == 0 && e && size_t(slot_) < e->slots.size()) [[likely]]
-      return &e->slots[size_t(slot_)];
-    return outerSlot(e);
+    if (Extension* s = rt.evaluator(); s && up_ == 0) [[likely]] {
+      Env* e = static_cast<ExprState*>(s)->env.get();
+      if (e && size_t(slot_) < e->slots.size()) [[likely]]
+        return &e->slots[size_t(slot_)];
+    }
+    return outerSlot(rt);
   }
-  Value* outerSlot(Env* e) const;
+  Value* outerSlot(Runtime& rt) const;
   int up_, slot_;
 };
 
@@ -156,8 +173,11 @@ class BinaryNode : public Node {
  public:
   BinaryNode(Op op, NodePtr l, NodePtr r);
   Value eval(Runtime& rt) const override;
+  bool peekNumber(Runtime& rt, Number& out) const override;
+  int peekTruth(Runtime& rt) const override;
 
  private:
+  Value evalValues(Runtime& rt) const;
   Op op_;
   NodePtr l_, r_;
 };
@@ -167,6 +187,7 @@ class LogicNode : public Node {
  public:
   LogicNode(Op op, std::vector<NodePtr> items);
   Value eval(Runtime& rt) const override;
+  int peekTruth(Runtime& rt) const override;
 
  private:
   Op op_;
@@ -177,9 +198,12 @@ class UnaryNode : public Node {
  public:
   UnaryNode(Op op, NodePtr x) : op_(op), x_(std::move(x)) {
     effects = x_->effects;
+    peeks = x_->peeks && (op == Op::Neg || op == Op::Not);
     depth = x_->depth + 1;
   }
   Value eval(Runtime& rt) const override;
+  bool peekNumber(Runtime& rt, Number& out) const override;
+  int peekTruth(Runtime& rt) const override;
 
  private:
   Op op_;

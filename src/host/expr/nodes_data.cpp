@@ -24,7 +24,7 @@ class ExprBlock : public CodeBlock {
 
   Value eval(Runtime& rt, Args& args) override {
     NestGuard nest(rt);
-    ExprState& s = rt.ext<ExprState>();
+    ExprState& s = ExprState::of(rt);
     EnvRef env = env_;
     if (body_->params > 0) {
       env = std::make_shared<Env>();
@@ -90,7 +90,7 @@ Value CallNode::eval(Runtime& rt) const {
     r = routine_ = rt.routines().findRegistered(name_);
   }
   const std::string& name = nameMacro_ ? macroName : name_;
-  if (rt.ext<ExprState>().probing) probeCall(rt, name, r ? r : rt.routines().find(name));
+  if (ExprState::of(rt).probing) probeCall(rt, name, r ? r : rt.routines().find(name));
   Args a;
   evalArgs(rt, args_, a);
   if (!r) return rt.call(name, a);
@@ -193,7 +193,7 @@ Value SendNode::eval(Runtime& rt) const {
   if (o.isObject()) {
     Value out;
     if (call_) {
-      if (rt.ext<ExprState>().probing) throw ProbeStop{"UI"};
+      if (ExprState::of(rt).probing) throw ProbeStop{"UI"};
       Args a;
       evalArgs(rt, args_, a);
       if (o.object()->call(rt, name_, a, out)) return out;
@@ -219,7 +219,7 @@ void SendNode::store(Runtime& rt, const Value& v) const {
 }
 
 Value BlockNode::eval(Runtime& rt) const {
-  return Value(BlockRef(std::make_shared<ExprBlock>(body_, rt.ext<ExprState>().env)));
+  return Value(BlockRef(std::make_shared<ExprBlock>(body_, ExprState::of(rt).env)));
 }
 
 }  // namespace host::expr

@@ -118,6 +118,16 @@ const Value& MemvarNode::ref(Runtime& rt, Value& tmp) const {
   return tmp;
 }
 
+bool MemvarNode::peekNumber(Runtime& rt, Number& out) const {
+  Value* v = var(rt);
+  return v && peekedNumber(*v, out);
+}
+
+int MemvarNode::peekTruth(Runtime& rt) const {
+  Value* v = var(rt);
+  return v ? peekedTruth(*v) : -1;
+}
+
 void MemvarNode::store(Runtime& rt, const Value& v) const {
   if (Value* p = var(rt)) *p = v;
   else rt.memvars().assign(key_, v);
@@ -175,7 +185,8 @@ Value AliasExprNode::eval(Runtime& rt) const {
   return body_->eval(rt);
 }
 
-Value* LocalNode::outerSlot(Env* e) const {
+Value* LocalNode::outerSlot(Runtime& rt) const {
+  Env* e = ExprState::of(rt).env.get();
   for (int i = 0; i < up_ && e; ++i) e = e->parent.get();
   if (e && size_t(slot_) < e->slots.size()) return &e->slots[size_t(slot_)];
   // Compiled against locals that this activation does not have: a program

@@ -8,7 +8,7 @@ namespace host::expr {
 
 namespace {
 
-bool probing(Runtime& rt) { return rt.ext<ExprState>().probing > 0; }
+bool probing(Runtime& rt) { return ExprState::of(rt).probing > 0; }
 
 // The variable a target plainly names (a local, a memory variable not
 // hidden by a field), found without evaluating anything; else nullptr.
@@ -16,14 +16,47 @@ Value* plainVariable(Runtime& rt, const Node& target) {
   return target.kind() == Node::Kind::Name ? target.address(rt) : nullptr;
 }
 
+// Operators whose answers over numbers peekNumber and peekTruth give.
+bool overNumbers(Op op) {
+  switch (op) {
+    case Op::In: case Op::And: case Op::Or: case Op::Not: case Op::Neg: case Op::Pos: case Op::Inc: case Op::Dec:
+      return false;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)), r_(std::move(r)) {
   effects = l_->effects || r_->effects;
+  peeks = l_->peeks && r_->peeks && overNumbers(op_);
   depth = std::max(l_->depth, r_->depth) + 1;
 }
 
 Value BinaryNode::eval(Runtime& rt) const {
+  if (peeks) {
+    Number x, y, r;
+    if (l_->peekNumber(rt, x) && r_->peekNumber(rt, y)) {
+      int c = compareNumbers(op_, x.v, y.v);
+      if (c >= 0) return Value(c == 1);
+      if (arithmetic(rt, op_, x, y, r)) return Value(r);
+    }
+  }
+  return evalValues(rt);
+}
+
+bool BinaryNode::peekNumber(Runtime& rt, Number& out) const {
+  Number x, y;
+  return peeks && l_->peekNumber(rt, x) && r_->peekNumber(rt, y) && arithmetic(rt, op_, x, y, out);
+}
+
+int BinaryNode::peekTruth(Runtime& rt) const {
+  Number x, y;
+  if (!peeks || !l_->peekNumber(rt, x) || !r_->peekNumber(rt, y)) return -1;
+  return compareNumbers(op_, x.v, y.v);
+}
+
+Value BinaryNode::evalValues(Runtime& rt) const {
   Value t1, t2;
   const Value& a = l_->ref(rt, t1);
   // A variable's value is used in place only while nothing can run between
@@ -39,13 +72,27 @@ Value BinaryNode::eval(Runtime& rt) const {
 }
 
 LogicNode::LogicNode(Op op, std::vector<NodePtr> items) : op_(op), items_(std::move(items)) {
+  peeks = true;
   for (auto& n : items_) {
     effects |= n->effects;
+    peeks &= n->peeks;
     depth = std::max(depth, n->depth + 1);
   }
 }
 
+int LogicNode::peekTruth(Runtime& rt) const {
+  if (!peeks) return -1;
+  bool isAnd = op_ == Op::And;
+  for (const auto& n : items_) {
+    int t = n->peekTruth(rt);
+    if (t < 0) return -1;
+    if (bool(t) != isAnd) return !isAnd;
+  }
+  return isAnd;
+}
+
 Value LogicNode::eval(Runtime& rt) const {
+  if (int t = peekTruth(rt); t >= 0) return Value(t == 1);
   bool isAnd = op_ == Op::And;
   for (const auto& n : items_) {
     Value tmp;
@@ -59,6 +106,18 @@ Value LogicNode::eval(Runtime& rt) const {
 Value UnaryNode::eval(Runtime& rt) const {
   Value tmp;
   return unary(rt, op_, x_->ref(rt, tmp));
+}
+
+bool UnaryNode::peekNumber(Runtime& rt, Number& out) const {
+  Number x;
+  if (op_ != Op::Neg || !peeks || !x_->peekNumber(rt, x)) return false;
+  out = Number{-x.v, 0, x.dec};
+  return true;
+}
+
+int UnaryNode::peekTruth(Runtime& rt) const {
+  int t = op_ == Op::Not && peeks ? x_->peekTruth(rt) : -1;
+  return t < 0 ? -1 : !t;
 }
 
 Value StepNode::eval(Runtime& rt) const {
@@ -121,6 +180,7 @@ IifNode::IifNode(NodePtr c, NodePtr a, NodePtr b) : c_(std::move(c)), a_(std::mo
 
 Value IifNode::eval(Runtime& rt) const {
   try {
+    if (int t = c_->peeks ? c_->peekTruth(rt) : -1; t >= 0) return t ? a_->eval(rt) : b_->eval(rt);
     Value tmp;
     const Value& c = c_->ref(rt, tmp);
     bool yes;
@@ -134,7 +194,7 @@ Value IifNode::eval(Runtime& rt) const {
   } catch (const SilencedError&) {
     // Under TYPE() an IIF whose condition or chosen branch fails is itself
     // in error, as the platform reports it; other silencers see the error.
-    if (!rt.ext<ExprState>().probing) throw;
+    if (!ExprState::of(rt).probing) throw;
     throw ProbeStop{"UE"};
   }
 }

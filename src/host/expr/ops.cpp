@@ -48,19 +48,11 @@ Value mismatch(Runtime& rt, Op op, const Value& a, const Value& b) {
   return argumentError(rt, argCode(op), opText(op), {a, b});
 }
 
-Value num(double v, int dec) { return Value(Number{v, 0, uint8_t(std::clamp(dec, 0, 255))}); }
-
 [[gnu::noinline]] Value overflow(Runtime& rt, Op op, const Value& a, const Value& b) {
   ErrorRef e = makeError(EG_NUMOVERFLOW, 0, opText(op));
   e->canSubstitute = true;
   e->args = {a, b};
   return rt.raise(e);
-}
-
-inline Value checked(Runtime& rt, Op op, double r, int dec, const Value& a, const Value& b) {
-  if (std::isfinite(r)) [[likely]]
-    return num(r, dec);
-  return overflow(rt, op, a, b);
 }
 
 [[gnu::noinline]] Value zeroDivide(Runtime& rt, Op op, const Value& a, const Value& b) {
@@ -78,36 +70,15 @@ Value textOverflow(Runtime& rt, Op op, const Value& a, const Value& b) {
   return rt.raise(e);
 }
 
-// fmod's result, without its cost for whole numbers (exact below 2^53,
-// the sign of a zero result taken from the dividend as fmod does).
-double modulus(double x, double y) {
-  constexpr double kExact = 9007199254740992.0;
-  if (std::fabs(x) < kExact && std::fabs(y) < kExact) {
-    auto ix = int64_t(x), iy = int64_t(y);
-    if (double(ix) == x && double(iy) == y) {
-      int64_t r = ix % iy;
-      return r ? double(r) : std::copysign(0.0, x);
-    }
-  }
-  return std::fmod(x, y);
-}
-
 Value arith(Runtime& rt, Op op, const Value& a, const Value& b) {
-  const Number& x = a.number();
-  const Number& y = b.number();
+  Number r;
+  if (arithmetic(rt, op, a.number(), b.number(), r)) [[likely]]
+    return Value(r);
   switch (op) {
-    case Op::Add: return checked(rt, op, x.v + y.v, std::max(x.dec, y.dec), a, b);
-    case Op::Sub: return checked(rt, op, x.v - y.v, std::max(x.dec, y.dec), a, b);
-    case Op::Mul: return checked(rt, op, x.v * y.v, x.dec + y.dec, a, b);
-    case Op::Div:
-      if (y.v == 0) return zeroDivide(rt, op, a, b);
-      return checked(rt, op, x.v / y.v, rt.sets().decimals(), a, b);
-    case Op::Mod: {
-      if (y.v == 0) return zeroDivide(rt, op, a, b);
-      double r = modulus(x.v, y.v);
-      return checked(rt, op, r, std::max(x.dec, y.dec), a, b);
-    }
-    case Op::Pow: return checked(rt, op, std::pow(x.v, y.v), rt.sets().decimals(), a, b);
+    case Op::Div: case Op::Mod:
+      if (b.num() == 0) return zeroDivide(rt, op, a, b);
+      [[fallthrough]];
+    case Op::Add: case Op::Sub: case Op::Mul: case Op::Pow: return overflow(rt, op, a, b);
     default: return mismatch(rt, op, a, b);
   }
 }
@@ -267,18 +238,9 @@ bool truth(Runtime& rt, const Value& v, Op op, int subCode) {
 }
 
 Value numbers(Runtime& rt, Op op, const Value& a, const Value& b) {
-  double x = a.num(), y = b.num();
-  switch (op) {
-    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow:
-      return arith(rt, op, a, b);
-    case Op::Eq: case Op::ExactEq: return Value(!(x < y) && !(x > y));
-    case Op::Ne: return Value(x < y || x > y);
-    case Op::Lt: return Value(x < y);
-    case Op::Le: return Value(!(x > y));
-    case Op::Gt: return Value(x > y);
-    case Op::Ge: return Value(!(x < y));
-    default: return mismatch(rt, op, a, b);
-  }
+  int c = compareNumbers(op, a.num(), b.num());
+  if (c >= 0) return Value(c == 1);
+  return arith(rt, op, a, b);
 }
 
 Value binary(Runtime& rt, Op op, const Value& a, const Value& b) {

@@ -1,6 +1,9 @@
 // The operators of the expression language over values, with the platform's type rules and errors.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 
 #include "host/core/runtime.h"
@@ -36,5 +39,59 @@ bool truth(Runtime& rt, const Value& v, Op op, int subCode);
 
 // Raises the argument error `subCode` for `op` over these operands.
 Value argumentError(Runtime& rt, int subCode, std::string_view op, std::vector<Value> args);
+
+// fmod's result, without its cost for whole numbers (exact below 2^53,
+// the sign of a zero result taken from the dividend as fmod does).
+inline double modulus(double x, double y) {
+  constexpr double kExact = 9007199254740992.0;
+  if (std::fabs(x) < kExact && std::fabs(y) < kExact) {
+    auto ix = int64_t(x), iy = int64_t(y);
+    if (double(ix) == x && double(iy) == y) {
+      int64_t r = ix % iy;
+      return r ? double(r) : std::copysign(0.0, x);
+    }
+  }
+  return std::fmod(x, y);
+}
+
+// The arithmetic operators over numbers where no error arises (no zero
+// divisor, a finite result): the result with its decimals, else false.
+inline bool arithmetic(Runtime& rt, Op op, const Number& x, const Number& y, Number& out) {
+  double r;
+  int dec;
+  switch (op) {
+    case Op::Add: r = x.v + y.v; dec = std::max(x.dec, y.dec); break;
+    case Op::Sub: r = x.v - y.v; dec = std::max(x.dec, y.dec); break;
+    case Op::Mul: r = x.v * y.v; dec = x.dec + y.dec; break;
+    case Op::Div:
+      if (y.v == 0) return false;
+      r = x.v / y.v;
+      dec = rt.sets().decimals();
+      break;
+    case Op::Mod:
+      if (y.v == 0) return false;
+      r = modulus(x.v, y.v);
+      dec = std::max(x.dec, y.dec);
+      break;
+    case Op::Pow: r = std::pow(x.v, y.v); dec = rt.sets().decimals(); break;
+    default: return false;
+  }
+  if (!std::isfinite(r)) return false;
+  out = Number{r, 0, uint8_t(std::clamp(dec, 0, 255))};
+  return true;
+}
+
+// A comparison of two numbers: 1 or 0; -1 when op compares nothing.
+inline int compareNumbers(Op op, double x, double y) {
+  switch (op) {
+    case Op::Eq: case Op::ExactEq: return !(x < y) && !(x > y);
+    case Op::Ne: return x < y || x > y;
+    case Op::Lt: return x < y;
+    case Op::Le: return !(x > y);
+    case Op::Gt: return x > y;
+    case Op::Ge: return !(x < y);
+    default: return -1;
+  }
+}
 
 }  // namespace host::expr

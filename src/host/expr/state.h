@@ -23,7 +23,14 @@ using EnvRef = std::shared_ptr<Env>;
 
 class ExprState : public Extension {
  public:
-  explicit ExprState(Runtime&) {}
+  explicit ExprState(Runtime& rt) : rt_(rt) { rt.setEvaluator(this); }
+  ~ExprState() override { rt_.setEvaluator(nullptr); }
+  // This runtime's state, made on first use.
+  static ExprState& of(Runtime& rt) {
+    if (Extension* e = rt.evaluator()) [[likely]]
+      return static_cast<ExprState&>(*e);
+    return rt.ext<ExprState>();
+  }
   EnvRef env;
   // TYPE() is probing: calls and assignments must not happen.
   int probing = 0;
@@ -33,6 +40,9 @@ class ExprState : public Extension {
   // Where the outermost of those evaluations began on the machine stack.
   uintptr_t stackBase = 0;
   std::unordered_map<std::string, CompiledRef> cache;
+
+ private:
+  Runtime& rt_;
 };
 
 // The frame a block compiled from text keeps (nullptr for other blocks), so

@@ -73,7 +73,7 @@ std::string typeOf(Runtime& rt, std::string_view text) {
   } catch (const CompileError&) {
     return "UE";
   }
-  ExprState& s = rt.ext<ExprState>();
+  ExprState& s = ExprState::of(rt);
   Probing probe(s);
   Runtime::SilentErrors quiet(rt);
   try {

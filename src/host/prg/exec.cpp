@@ -16,6 +16,8 @@ namespace {
 // Conditions of IF, CASE and WHILE must be logical; the error block may
 // substitute one.
 bool holds(Runtime& rt, const expr::Node& cond) {
+  if (cond.peeks)
+    if (int t = cond.peekTruth(rt); t >= 0) return t;
   Value tmp;
   const Value& v = cond.ref(rt, tmp);
   if (v.isLogical()) return v.logical();
@@ -33,6 +35,21 @@ bool number(Runtime& rt, const Value& v, double& out) {
   if (!r.isNum()) return false;
   out = r.num();
   return true;
+}
+
+// A FOR operand as a number, with its decimals: peeked where it can be.
+bool operand(Runtime& rt, const expr::Node& e, double& out, uint8_t& dec) {
+  Number n;
+  if (e.peeks && e.peekNumber(rt, n)) {
+    out = n.v;
+    dec = n.dec;
+    return true;
+  }
+  Value tmp;
+  const Value& v = e.ref(rt, tmp);
+  // Read before number() may run a handler that releases the variable.
+  dec = v.isNum() ? v.number().dec : 0;
+  return number(rt, v, out);
 }
 
 }  // namespace
@@ -95,18 +112,9 @@ Flow ForStmt::exec(Runtime& rt, Activation& a) const {
     rt.stack().setLine(line);
     double by = 1, to, now;
     uint8_t stepDec = 0;
-    if (step) {
-      Value tmp;
-      const Value& sv = step->ref(rt, tmp);
-      // Read before number() may run a handler that releases the variable.
-      if (sv.isNum()) stepDec = sv.number().dec;
-      if (!number(rt, sv, by)) return Flow::Next;
-    }
-    {
-      Value tmp;
-      if (!number(rt, limit->ref(rt, tmp), to)) return Flow::Next;
-      if (!number(rt, counter->ref(rt, tmp), now)) return Flow::Next;
-    }
+    uint8_t ignored;
+    if (step && !operand(rt, *step, by, stepDec)) return Flow::Next;
+    if (!operand(rt, *limit, to, ignored) || !operand(rt, *counter, now, ignored)) return Flow::Next;
     if (by >= 0 ? now > to : now < to) return Flow::Next;
     Flow f = runBody(rt, a, body);
     if (f == Flow::Exit) return Flow::Next;
