@@ -170,6 +170,12 @@ void AssignNode::exec(Runtime& rt) const {
     eval(rt);
     return;
   }
+  Number n;
+  if (v_->peeks && v_->peekNumber(rt, n)) {
+    if (Value* p = plainVariable(rt, *t_)) *p = Value(n);
+    else t_->store(rt, Value(n));
+    return;
+  }
   t_->store(rt, v_->eval(rt));
 }
 

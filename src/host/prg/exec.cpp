@@ -111,17 +111,20 @@ Flow ForStmt::exec(Runtime& rt, Activation& a) const {
   for (;;) {
     rt.stack().setLine(line);
     double by = 1, to, now;
-    uint8_t stepDec = 0;
-    uint8_t ignored;
+    uint8_t stepDec = 0, ignored;
     if (step && !operand(rt, *step, by, stepDec)) return Flow::Next;
-    if (!operand(rt, *limit, to, ignored) || !operand(rt, *counter, now, ignored)) return Flow::Next;
+    if (!operand(rt, *limit, to, ignored)) return Flow::Next;
+    // A counter that is a plain variable is read and stepped in place.
+    Value* var = named ? counter->address(rt) : nullptr;
+    if (var && var->isNum()) now = var->num();
+    else if (!operand(rt, *counter, now, ignored)) return Flow::Next;
     if (by >= 0 ? now > to : now < to) return Flow::Next;
     Flow f = runBody(rt, a, body);
     if (f == Flow::Exit) return Flow::Next;
     if (f == Flow::Return) return f;
     rt.stack().setLine(line);
     // The body may have changed the counter: step from its value now.
-    Value* var = named ? counter->address(rt) : nullptr;
+    var = named ? counter->address(rt) : nullptr;
     if (var && var->isNum()) {
       *var = Value(Number{var->num() + by, 0, std::max(var->number().dec, stepDec)});
       continue;
