@@ -71,20 +71,20 @@ int makeMoves(const std::string& table, const Moves& moves, size_t* made) {
 
 void forgetMoves(const std::string& table) { ::unlink(journalOf(table).c_str()); }
 
-void finishMoves(const std::string& table) {
+int finishMoves(const std::string& table) {
   std::string text;
-  if (readWhole(journalOf(table), text) != 0) return;
+  if (readWhole(journalOf(table), text) != 0) return 0;
   Moves moves;
   for (size_t pos = 0; pos < text.size();) {
     size_t end = text.find('\n', pos), tab = text.find('\t', pos);
-    if (end == std::string::npos || tab == std::string::npos || tab > end) return;  // not ours: left alone
+    if (end == std::string::npos || tab == std::string::npos || tab > end) return 0;  // not ours: left alone
     moves.emplace_back(text.substr(pos, tab - pos), text.substr(tab + 1, end - tab - 1));
     pos = end + 1;
   }
   Moves left;
   for (const auto& m : moves)
     if (exists(m.first)) left.push_back(m);
-  makeMoves(table, left);
+  return makeMoves(table, left);
 }
 
 }  // namespace dos

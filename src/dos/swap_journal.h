@@ -18,7 +18,8 @@ int makeMoves(const std::string& table, const Moves& moves, size_t* made = nullp
 // Removes the journal of `table`: for a rewrite whose first move failed, the table left as it was.
 void forgetMoves(const std::string& table);
 // When `table` has a journal: the moves whose finished file is still there are made, and the
-// journal removed. Without one, nothing happens.
-void finishMoves(const std::string& table);
+// journal removed. Without one, nothing happens. 0, or the DOS error of a move that could not be
+// made: the table and its memo file may then not belong together, and the journal stays.
+int finishMoves(const std::string& table);
 
 }  // namespace dos

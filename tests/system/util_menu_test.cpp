@@ -8,6 +8,7 @@
 
 #include "display_fixture.h"
 #include "dos/drives.h"
+#include "dos/file.h"
 #include "dos/swap_journal.h"
 #include "dos/tempdir.h"
 #include "host/core/settings.h"
@@ -575,6 +576,16 @@ TEST_F(Util, OpeningATableFinishesARewriteKilledBetweenItsTwoMoves) {
   ASSERT_EQ(dos::noteMoves(work + "/PEOPLE.dbf", {{work + "/KV_WORK.DBT", work + "/PEOPLE.dbt"},
                                                   {work + "/KV_WORK.DBF", work + "/PEOPLE.dbf"}}),
             0);
+  {
+    // While another open holds the table file the move cannot be made, and the table does not
+    // open beside a memo file that is not its own.
+    dos::File holder = dos::File::open(work + "/PEOPLE.dbf", {dos::Access::Read, dos::Share::DenyNone});
+    ASSERT_TRUE(holder);
+    harness::Session s("", in());
+    s.rt().sets().set(host::SET_EXCLUSIVE, Value(false));
+    s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE")});
+    EXPECT_FALSE(s.rt().call("USED").logical());
+  }
   harness::Session s("", in());
   s.rt().call("DBUSEAREA", {Value(false), Value(), Value("PEOPLE")});
   std::string got;

@@ -206,7 +206,9 @@ void WorkAreas::open(WorkArea& a, std::string_view file, std::string_view alias,
   std::string name = withExtension(file, ".DBF");
   std::string path = dos::findFile(rt_, name);
   if (path.empty()) throw RddError(EG_OPEN, 1001, name, "Open error", dos::DE_FILE_NOT_FOUND);
-  dos::finishMoves(path);  // a rewrite killed between putting its table and its memo file in place
+  // A rewrite stopped between putting its table and its memo file in place is finished first;
+  // until it can be, the two files do not belong together and the table does not open.
+  if (int e = dos::finishMoves(path)) throw RddError(EG_OPEN, 1001, name, "Open error", e);
   std::unique_ptr<DbfTable> t = DbfTable::open(path, readOnly, shared);
   std::unique_ptr<DbtFile> m;
   if (t->hasMemo()) {
