@@ -127,6 +127,48 @@ TEST_F(NtxDamage, BadFilesReportCorruption) {
   EXPECT_EQ(readEverything(dir + "/good.ntx", true), 0);
 }
 
+// A move that fails on a damaged page leaves the cursor on its entry: the
+// next step goes on from there, not from where the failed move stopped.
+TEST_F(NtxDamage, AFailedMoveLeavesTheCursorWhereItWas) {
+  auto leftLeaf = [](const std::string& b) { return childOf(b, childOf(b, rootOf(b), 0), 0); };
+  auto rightLeaf = [](const std::string& b) {
+    uint32_t page = rootOf(b);
+    for (int depth = 0; depth < 2; ++depth) page = childOf(b, page, int(rd(b, page, 2)));
+    return page;
+  };
+  struct Case {
+    const char* what;
+    std::function<uint32_t(const std::string&)> damaged;
+    std::function<void(NtxIndex&)> move;
+  } cases[] = {
+      {"GO TOP", leftLeaf, [](NtxIndex& x) { x.first(); }},
+      {"GO BOTTOM", rightLeaf, [](NtxIndex& x) { x.last(); }},
+      {"SEEK", leftLeaf, [](NtxIndex& x) { bool f = false; x.seek("1", f); }},
+  };
+  std::string path = dir + "/moves.ntx";
+  rddtest::writeFile(path, goodFile());
+  bool found = false;
+  auto good = NtxIndex::open(path, true);
+  uint32_t start = good->seek("1000050000", found);
+  uint32_t after = good->next();
+  good.reset();
+  ASSERT_NE(after, 0u);
+  for (const Case& c : cases) {
+    std::string b = goodFile();
+    wr(b, c.damaged(b), 2, 60);  // a key count above the page's room
+    rddtest::writeFile(path, b);
+    auto x = NtxIndex::open(path, true);
+    ASSERT_EQ(x->seek("1000050000", found), start) << c.what;
+    try {
+      c.move(*x);
+      ADD_FAILURE() << c.what << ": the damaged page went unnoticed";
+    } catch (const RddError& e) {
+      EXPECT_EQ(e.genCode, EG_CORRUPTION) << c.what;
+    }
+    EXPECT_EQ(x->next(), after) << c.what;
+  }
+}
+
 TEST_F(NtxDamage, BrokenFreeListIsGivenUpNotFollowed) {
   struct Case {
     const char* what;

@@ -48,7 +48,7 @@ bool NtxTree::below(const NtxNode& n, int i, Bound how, std::string_view key, ui
 }
 
 void NtxTree::descend(Bound how, std::string_view key, uint32_t recno, bool* exact) {
-  stack_.clear();
+  restartPath();
   uint32_t off = pager_.header().root;
   for (;;) {
     NtxNode n = enter(off);
@@ -145,14 +145,14 @@ uint32_t NtxTree::stepBackward() {
 
 uint32_t NtxTree::first() {
   Access a(*this, false);
-  stack_.clear();
+  restartPath();
   leftmostFrom(pager_.header().root);
   return settleForward();
 }
 
 uint32_t NtxTree::last() {
   Access a(*this, false);
-  stack_.clear();
+  restartPath();
   rightmostFrom(pager_.header().root);
   return settleBackward();
 }

@@ -80,6 +80,12 @@ class NtxTree final : public NtxIndex {
   };
 
   std::string normalized(std::string_view key) const;
+  // A new path from the root: until it lands, the cursor's entry is found
+  // again by its key (a damaged page met on the way leaves it where it was).
+  void restartPath() {
+    stack_.clear();
+    pathValid_ = false;
+  }
   NtxNode enter(uint32_t off);
   // Lower bound of a search: walks down to a leaf, leaving at each level the
   // first item not below the target. `exact` is set when an item equals
