@@ -197,9 +197,12 @@ void WorkArea::skipOrdered(long n) {
 void WorkArea::skip(long n) {
   // Only the searches leave FOUND() set: every other move clears it.
   found_ = false;
+  // A change that moved no key leaves the cursor where it was, so the walk
+  // of REPLACE goes on as the plain one below.
+  flush();
   // The plain walk of DBEVAL and every scoped command over a table in
   // exclusive use: nothing to hide, follow or re-read.
-  if (n == 1 && !dirty_ && !eof_ && !shared_ && !filter_ && relations_.empty()) {
+  if (n == 1 && !eof_ && !shared_ && !filter_ && relations_.empty()) {
     bool hideDeleted = owner_.runtime().sets().deleted();
     if (!order_ && !hideDeleted) {
       bof_ = false;
@@ -220,7 +223,6 @@ void WorkArea::skip(long n) {
       return;
     }
   }
-  flush();
   if (shared_) refreshShared();
   bof_ = false;
   if (n == 0) {
