@@ -1,4 +1,5 @@
-// libFuzzer target: any bytes opened as a memo file; memos read from the blocks its first bytes name, and one rewritten.
+// libFuzzer target: any bytes opened as a memo file; memos read from the blocks its first bytes name, copied in bulk to a
+// new file (which must give the same text back), and one rewritten.
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,10 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   try {
     auto m = host::rdd::DbtFile::open(p, false);
+    auto copy = host::rdd::DbtFile::create(p + ".new");
+    copy->beginBulk();
     for (int i = 0; i < 4; ++i) {
       uint32_t block = data[i] % 64;
+      bool copied = false;
+      uint32_t at = 0;
+      try {
+        at = copy->copyFrom(*m, block);
+        copied = true;
+      } catch (const host::rdd::RddError&) {
+      }
       try {
         std::string text = m->read(block);
+        if (!copied || copy->read(at) != text) __builtin_trap();  // the copy differs from the text
         if (i == 3) m->write(block, text + "x");
       } catch (const host::rdd::RddError&) {
       }
