@@ -82,8 +82,15 @@ Value kv_pack(host::Runtime& rt, host::Args& args) {
     sayAt(rt, 18, 8, "Copying to temporary file: KV_WORK.DBF");
     rt.call("DBCLEARFILTER");
     sayAt(rt, 19, 8, "Zapping file: " + wb::alias(rt) + ".DBF...");
-    packed = wb::packWithMemos(rt, "KV_WORK", [&](uint32_t recno) { return copying(rt, recno); });
-    if (packed) rt.call("DBSETORDER", {Value(1)});
+    bool stopped = false;
+    packed = wb::packWithMemos(rt, "KV_WORK", [&](uint32_t recno) { return !(stopped = !copying(rt, recno)); });
+    if (packed) {
+      rt.call("DBSETORDER", {Value(1)});
+    } else if (!stopped) {
+      clearRegion(rt, 19, 6, 19, 74);
+      sayAt(rt, 19, 8, "Pack failed.  Press any key...");
+      waitKey(rt);
+    }
   } else {
     rt.call("__DBPACK");
   }

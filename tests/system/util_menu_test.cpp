@@ -530,9 +530,9 @@ TEST_F(Util, StructurePrintHeadsEveryPageAndEndsWithTheRecordSize) {
 // A work file that cannot be written (here a directory holds its name): the table stays as it
 // was and the tool says it did nothing.
 TEST_F(Util, PackAndInsertReportAFailedRewriteAndKeepTheTable) {
+  std::filesystem::create_directory(tmp / "WORK" + "/KV_WORK.DBF");
   {
-    harness::Session s("", in());
-    std::filesystem::create_directory(tmp / "WORK" + "/KV_WORK.DBF");
+    harness::Session s("{Wait}x", in());
     people(s);
     s.rt().call("DBGOTO", {Value(2)});
     s.rt().call("DBDELETE");
@@ -540,6 +540,12 @@ TEST_F(Util, PackAndInsertReportAFailedRewriteAndKeepTheTable) {
     EXPECT_EQ(names(s), "Bob;*Ann;Cy;");
     s.rt().call("DBGOTO", {Value(3)});
     EXPECT_EQ(s.rt().call("FIELDGET", {Value(3)}).str(), "memo of cy");
+  }
+  {
+    harness::Session shown("", in());  // the keys run out at the closing message
+    people(shown);
+    uitest::call(shown, "KV_PACK");
+    EXPECT_EQ(uitest::text(shown, 19, 8, 30), "Pack failed.  Press any key...") << shown.screen();
   }
   std::filesystem::create_directory(tmp / "WORK" + "/TEMP.DBF");
   {
