@@ -119,6 +119,7 @@ class Value {
   std::string& str() { return std::get<1>(v_); }
   double num() const { return std::get<2>(v_).v; }
   const Number& number() const { return std::get<2>(v_); }
+  Number& number() { return std::get<2>(v_); }
   Date date() const { return std::get<3>(v_); }
   bool logical() const { return std::get<4>(v_); }
   const ArrayRef& arr() const { return std::get<5>(v_); }

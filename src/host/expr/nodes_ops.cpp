@@ -142,7 +142,8 @@ Value StepNode::eval(Runtime& rt) const {
 void StepNode::exec(Runtime& rt) const {
   if (!probing(rt))
     if (Value* p = plainVariable(rt, *t_); p && p->isNum()) {
-      *p = Value(Number{p->num() + (op_ == Op::Inc ? 1 : -1), 0, p->number().dec});
+      Number& n = p->number();
+      n = Number{n.v + (op_ == Op::Inc ? 1 : -1), 0, n.dec};
       return;
     }
   eval(rt);
@@ -172,7 +173,8 @@ void AssignNode::exec(Runtime& rt) const {
   }
   Number n;
   if (v_->peeks && v_->peekNumber(rt, n)) {
-    if (Value* p = plainVariable(rt, *t_)) *p = Value(n);
+    if (Value* p = plainVariable(rt, *t_); p && p->isNum()) p->number() = n;
+    else if (p) *p = Value(n);
     else t_->store(rt, Value(n));
     return;
   }

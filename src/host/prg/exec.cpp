@@ -89,7 +89,7 @@ Flow TextStmt::exec(Runtime& rt, Activation&) const {
 
 Flow IfStmt::exec(Runtime& rt, Activation& a) const {
   for (const auto& b : branches) {
-    rt.stack().setLine(b.line);
+    if (b.line != line) rt.stack().setLine(b.line);
     if (!b.cond || holds(rt, *b.cond)) return runBody(rt, a, b.body);
   }
   return Flow::Next;
@@ -126,7 +126,8 @@ Flow ForStmt::exec(Runtime& rt, Activation& a) const {
     // The body may have changed the counter: step from its value now.
     var = named ? counter->address(rt) : nullptr;
     if (var && var->isNum()) {
-      *var = Value(Number{var->num() + by, 0, std::max(var->number().dec, stepDec)});
+      Number& n = var->number();
+      n = Number{n.v + by, 0, std::max(n.dec, stepDec)};
       continue;
     }
     Value cur = counter->eval(rt);
