@@ -178,8 +178,20 @@ class BinaryNode : public Node {
 
  private:
   Value evalValues(Runtime& rt) const;
+  // Both operands as numbers, when peeking finds them.
+  bool peekOperands(Runtime& rt, Number& x, Number& y) const {
+    if (!peeks || !l_->peekNumber(rt, x)) return false;
+    if (numberRight_) {
+      y = right_;
+      return true;
+    }
+    return r_->peekNumber(rt, y);
+  }
   Op op_;
   NodePtr l_, r_;
+  // A number literal on the right (i * 2, x % 3 == 0) is kept at hand.
+  bool numberRight_ = false;
+  Number right_;
 };
 
 // .AND. / .OR. over any number of operands, stopping at the first that decides.

@@ -31,12 +31,16 @@ BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)),
   effects = l_->effects || r_->effects;
   peeks = l_->peeks && r_->peeks && overNumbers(op_);
   depth = std::max(l_->depth, r_->depth) + 1;
+  if (r_->kind() == Kind::Literal) {
+    const Value& v = static_cast<const Literal&>(*r_).value();
+    if ((numberRight_ = v.isNum())) right_ = v.number();
+  }
 }
 
 Value BinaryNode::eval(Runtime& rt) const {
   if (peeks) {
     Number x, y, r;
-    if (l_->peekNumber(rt, x) && r_->peekNumber(rt, y)) {
+    if (peekOperands(rt, x, y)) {
       int c = compareNumbers(op_, x.v, y.v);
       if (c >= 0) return Value(c == 1);
       if (arithmetic(rt, op_, x, y, r)) return Value(r);
@@ -47,13 +51,12 @@ Value BinaryNode::eval(Runtime& rt) const {
 
 bool BinaryNode::peekNumber(Runtime& rt, Number& out) const {
   Number x, y;
-  return peeks && l_->peekNumber(rt, x) && r_->peekNumber(rt, y) && arithmetic(rt, op_, x, y, out);
+  return peekOperands(rt, x, y) && arithmetic(rt, op_, x, y, out);
 }
 
 int BinaryNode::peekTruth(Runtime& rt) const {
   Number x, y;
-  if (!peeks || !l_->peekNumber(rt, x) || !r_->peekNumber(rt, y)) return -1;
-  return compareNumbers(op_, x.v, y.v);
+  return peekOperands(rt, x, y) ? compareNumbers(op_, x.v, y.v) : -1;
 }
 
 Value BinaryNode::evalValues(Runtime& rt) const {
