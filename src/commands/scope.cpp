@@ -20,9 +20,9 @@ std::vector<host::Value> ScopeArgs::values() const {
 
 ScopeArgs scopeFromClauses(host::Runtime& rt) {
   ScopeArgs s;
-  // No FOR selects every record: nothing to evaluate at each.
   std::string forText = clause(rt, "_K_V_EFX"), whileText = clause(rt, "_K_V_EWX");
-  if (alltrim(forText) != ".T.") s.forBlock = host::Value(rt.compileBlock("{||" + forText + "}"));
+  s.forBlock = host::Value(rt.compileBlock("{||" + forText + "}"));
+  s.everyRecord = alltrim(forText) == ".T.";
   // The condition in brackets, so that a WHILE with .OR. still ends on Esc.
   std::string probe = alltrim(whileText) == ".T." ? "_K_V_ESCP()" : "(" + whileText + ") .AND. _K_V_ESCP()";
   s.whileBlock = host::Value(rt.compileBlock("{||" + probe + "}"));
@@ -34,6 +34,8 @@ ScopeArgs scopeFromClauses(host::Runtime& rt) {
 void evalInScope(host::Runtime& rt, const host::Value& block, const ScopeArgs& scope) {
   std::vector<host::Value> args = {block};
   for (host::Value& v : scope.values()) args.push_back(std::move(v));
+  // DBEVAL takes no FOR block as a condition that holds: nothing to evaluate at each record.
+  if (scope.everyRecord) args[1] = host::Value();
   UserExact exact(rt);
   rt.call("DBEVAL", args);
 }

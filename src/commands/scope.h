@@ -29,12 +29,12 @@ class EscapeProbeRun {
 };
 
 // The host scope arguments built from the clause variables _K_V_EFX,
-// _K_V_EWX and _K_V_ENX: FOR block (NIL when there is no condition), WHILE
-// block (the condition and the escape probe, evaluated at every record),
-// NEXT count, no record, REST .F.. The probe runs as in an EscapeProbeRun
-// while the arguments live.
+// _K_V_EWX and _K_V_ENX: FOR block, WHILE block (the condition and the
+// escape probe, evaluated at every record), NEXT count, no record, REST .F..
+// The probe runs as in an EscapeProbeRun while the arguments live.
 struct ScopeArgs {
   host::Value forBlock, whileBlock, next;
+  bool everyRecord = false;  // no FOR condition was given
   std::shared_ptr<EscapeProbeRun> probing;
   // The five arguments in the order of the platform's scoped operations.
   std::vector<host::Value> values() const;

@@ -31,6 +31,7 @@ TEST_F(Nav, MovesOfTheRecordPointer) {
       {"GO 1+1", 2, false},
       {"LOCATE FOR AGE = 30", 2, false},
       {"LOCATE FOR AGE = 30\nCONTINUE", 4, false},
+      {"GO 2\nLOCATE NEXT 5\nCONTINUE", 3, false},  // no FOR: every record matches
       {"GO 3\nLOCATE FOR AGE = 30", 2, false},       // FOR alone starts at the top
       {"GO 3\nLOCATE NEXT 10 FOR AGE = 30", 4, false},  // NEXT starts here
       {"LOCATE FOR AGE < 40 WHILE AGE > 10", 2, false},
