@@ -140,8 +140,9 @@ class LocalNode : public Node {
   Value* slotOf(Runtime& rt) const {
     if (Extension* s = rt.evaluator(); s && up_ == 0) [[likely]] {
       Env* e = static_cast<ExprState*>(s)->env.get();
-      if (e && size_t(slot_) < e->slots.size()) [[likely]]
-        return &e->slots[size_t(slot_)];
+      // Compared as addresses: no division by the size of a Value.
+      if (e && e->slots.data() + slot_ < e->slots.data() + e->slots.size()) [[likely]]
+        return e->slots.data() + slot_;
     }
     return outerSlot(rt);
   }

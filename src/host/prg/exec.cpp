@@ -108,12 +108,17 @@ Flow WhileStmt::exec(Runtime& rt, Activation& a) const {
 Flow ForStmt::exec(Runtime& rt, Activation& a) const {
   counter->store(rt, start->eval(rt));
   bool named = counter->kind() == expr::Node::Kind::Name;
+  // A number literal as the limit reads the same on every pass.
+  const Value* fixed = nullptr;
+  if (limit->kind() == expr::Node::Kind::Literal) fixed = &static_cast<const expr::Literal&>(*limit).value();
+  if (fixed && !fixed->isNum()) fixed = nullptr;
   for (;;) {
     rt.stack().setLine(line);
     double by = 1, to, now;
     uint8_t stepDec = 0, ignored;
     if (step && !operand(rt, *step, by, stepDec)) return Flow::Next;
-    if (!operand(rt, *limit, to, ignored)) return Flow::Next;
+    if (fixed) to = fixed->num();
+    else if (!operand(rt, *limit, to, ignored)) return Flow::Next;
     // A counter that is a plain variable is read and stepped in place.
     Value* var = named ? counter->address(rt) : nullptr;
     if (var && var->isNum()) now = var->num();
