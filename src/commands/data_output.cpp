@@ -23,6 +23,9 @@ struct Destination {
 
 void runForm(host::Runtime& rt, std::string_view routine, const Destination& to, std::vector<host::Value> tail) {
   ScopeArgs scope = scopeFromClauses(rt);
+  // A form prints at every record anyway: the probe stays at every record,
+  // and paints nothing over the output once it has ended.
+  scope.probing.reset();
   std::vector<host::Value> args = {host::Value(fileClause(rt, "_K_V_V1")), host::Value(to.printer), to.file,
                                    host::Value(false)};
   for (host::Value& v : scope.values()) args.push_back(std::move(v));
