@@ -201,7 +201,8 @@ void WorkArea::skip(long n) {
   // of REPLACE goes on as the plain one below.
   flush();
   // The plain walk of DBEVAL and every scoped command over a table in
-  // exclusive use: nothing to hide, follow or re-read.
+  // exclusive use, in record or key order: nothing to follow or re-read; in
+  // key order the step stays on the index leaf and copies a cached record.
   if (n == 1 && !eof_ && !shared_ && !filter_ && relations_.empty()) {
     bool hideDeleted = owner_.runtime().sets().deleted();
     if (!order_ && !hideDeleted) {
