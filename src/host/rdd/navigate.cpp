@@ -199,7 +199,7 @@ void WorkArea::skip(long n) {
   found_ = false;
   // A change that moved no key leaves the cursor where it was, so the walk
   // of REPLACE goes on as the plain one below.
-  flush();
+  if (dirty_) flush();
   // The plain walk of DBEVAL and every scoped command over a table in
   // exclusive use, in record or key order: nothing to follow or re-read; in
   // key order the step stays on the index leaf and copies a cached record.
