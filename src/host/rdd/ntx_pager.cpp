@@ -112,6 +112,7 @@ int NtxPager::frameFor(uint32_t off, bool load, bool check) {
     f = victim();
     Frame& fr = frames_[size_t(f)];
     bool onward = load && off == lastLoaded_ + kNtxPageSize;
+    bool backward = load && off + kNtxPageSize == lastLoaded_;
     if (load && file_.readAt(off, fr.buf.data(), kNtxPageSize) < kNtxPageSize) corrupt("beyond the end of the file");
     if (!load) std::memset(fr.buf.data(), 0, kNtxPageSize);
     fr.off = off;
@@ -120,7 +121,15 @@ int NtxPager::frameFor(uint32_t off, bool load, bool check) {
     map_[off] = f;
     pushFront(f);
     if (load) lastLoaded_ = off;
-    if (onward) readAhead(off + kNtxPageSize);
+    size_t ahead = std::min(kReadAhead, frames_.capacity() / 4);
+    if (onward) {
+      readAhead(off + kNtxPageSize, ahead);
+      lastLoaded_ = off + uint32_t(ahead * kNtxPageSize);
+    } else if (backward && off > kNtxPageSize) {
+      size_t before = std::min<size_t>(ahead, off / kNtxPageSize - 1);
+      lastLoaded_ = off - uint32_t(before * kNtxPageSize);
+      readAhead(lastLoaded_, before);
+    }
   }
   lastFrame_ = f;
   Frame& fr = frames_[size_t(f)];
@@ -134,11 +143,11 @@ int NtxPager::frameFor(uint32_t off, bool load, bool check) {
   return f;
 }
 
-// A walk in key order over a built index reads its leaves in file order:
-// the pages after two loaded one after the other come in one read. They
-// take frames like any loaded page and are checked when first used.
-void NtxPager::readAhead(uint32_t from) {
-  size_t pages = std::min(kReadAhead, frames_.capacity() / 4);
+// A walk in key order over a built index reads its leaves in file order,
+// forwards or backwards: the pages beyond two loaded one after the other
+// come in one read. They take frames like any loaded page and are checked
+// when first used.
+void NtxPager::readAhead(uint32_t from, size_t pages) {
   if (pages == 0) return;
   run_.resize(pages * kNtxPageSize);
   size_t got = file_.readAt(from, run_.data(), run_.size()) / kNtxPageSize;
@@ -153,7 +162,6 @@ void NtxPager::readAhead(uint32_t from) {
     fr.checked = false;
     map_[off] = f;
     pushFront(f);
-    lastLoaded_ = off;
   }
 }
 

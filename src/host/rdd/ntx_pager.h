@@ -73,7 +73,7 @@ class NtxPager {
   };
   int frameFor(uint32_t off, bool load, bool check);
   int victim();
-  void readAhead(uint32_t from);
+  void readAhead(uint32_t from, size_t pages);
   void unlink(int f);
   void pushFront(int f);
   void writeFrame(Frame& f);
@@ -95,7 +95,8 @@ class NtxPager {
   std::unordered_map<uint32_t, int> map_;
   int head_ = -1, tail_ = -1;  // most and least recently used
   int lastFrame_ = -1;
-  // Pages read at once when the walk goes on past the last page loaded.
+  // Pages read at once when the walk goes on past the last page loaded, on
+  // either side.
   static constexpr size_t kReadAhead = 16;
   uint32_t lastLoaded_ = 0;
   std::vector<uint8_t> run_;
