@@ -148,12 +148,17 @@ int NtxPager::frameFor(uint32_t off, bool load, bool check) {
 // come in one read. They take frames like any loaded page and are checked
 // when first used.
 void NtxPager::readAhead(uint32_t from, size_t pages) {
+  pages = std::min(pages, kReadAhead);
   if (pages == 0) return;
   run_.resize(pages * kNtxPageSize);
   size_t got = file_.readAt(from, run_.data(), run_.size()) / kNtxPageSize;
+  // Pages in memory may be newer than the file's, and stay newer even when
+  // the frames taken below write them out: decided before any is taken.
+  bool take[kReadAhead];
+  for (size_t i = 0; i < got; ++i) take[i] = !map_.count(from + uint32_t(i * kNtxPageSize));
   for (size_t i = 0; i < got; ++i) {
     uint32_t off = from + uint32_t(i * kNtxPageSize);
-    if (map_.count(off)) continue;  // ours may be newer than the file's
+    if (!take[i]) continue;
     int f = victim();
     Frame& fr = frames_[size_t(f)];
     std::memcpy(fr.buf.data(), run_.data() + i * kNtxPageSize, kNtxPageSize);
