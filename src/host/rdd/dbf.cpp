@@ -288,6 +288,20 @@ char* DbfTable::cachedBlock(uint64_t bno, size_t& valid) {
   return frameData(f);
 }
 
+// A block's first jump reads the record alone: jumps scattered over a large table (a
+// filter over an index, GOTO) would read and fault in a whole block for each record.
+// A block jumped into again, as a walk in key order comes back to it, is read whole.
+// A block not cached holds no change that is not in the file.
+bool DbfTable::firstJumpInto(uint64_t bno) {
+  size_t valid = 0;
+  if (blockIfCached(bno, valid)) return false;
+  if (frames_.size() < maxFrames_ && bno >= frames_.size()) sizeFrames(bno);
+  Frame& f = frames_[size_t(bno & (frames_.size() - 1))];
+  if (f.seen == bno) return false;
+  f.seen = bno;
+  return true;
+}
+
 bool DbfTable::readRecord(uint32_t recno, char* buf) {
   if (recno < 1 || recno > count_) return false;
   size_t rl = size_t(recLen_);
@@ -317,6 +331,8 @@ bool DbfTable::readRecord(uint32_t recno, char* buf) {
     return true;
   }
   // Jumps (an index order, GOTO) go through the block cache.
+  uint64_t bno = off / kCacheBlock;
+  if ((off + rl - 1) / kCacheBlock == bno && firstJumpInto(bno)) return file_.readAt(off, buf, rl) == rl;
   // Records may straddle two blocks of the cache.
   size_t done = 0;
   while (done < rl) {

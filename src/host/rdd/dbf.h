@@ -177,6 +177,7 @@ class DbfTable {
   struct Frame {
     uint64_t bno = kNoBlock;
     size_t valid = 0;  // bytes of the block the file had (short at its end)
+    uint64_t seen = kNoBlock;  // the block last jumped into here without being read whole
   };
   // The block's bytes in the cache (nullptr when not cached).
   char* blockIfCached(uint64_t bno, size_t& valid) {
@@ -188,6 +189,7 @@ class DbfTable {
   }
   char* frameData(size_t f) { return blockData_.get() + f * kCacheBlock; }
   char* cachedBlock(uint64_t bno, size_t& valid);
+  bool firstJumpInto(uint64_t bno);
   void sizeFrames(uint64_t bno);
   void forget(uint64_t off, size_t n);
   void dropCaches();
