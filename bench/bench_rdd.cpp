@@ -34,6 +34,14 @@ namespace {
 constexpr uint32_t kRecords = 1000000;
 const char* kStates[] = {"CA", "NY", "TX", "WA", "FL", "OR", "NV", "AZ", "CO", "MA"};
 
+// Runs of a row paired with their baseline.
+constexpr int kPairs = 5;
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
 double now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -222,51 +230,66 @@ int main(int argc, char** argv) {
   rdd::WorkArea& area = w.cur();
   int amountField = area.fieldIndex("AMOUNT");
 
-  // SUM AMOUNT FOR STATE = "CA" through the compiled condition and DBEVAL.
-  double base = 0, cSum = 0;
-  base = baselineScan(table, cSum);
+  // SUM AMOUNT FOR STATE = "CA" through the compiled condition and DBEVAL, paired with
+  // the C scan run by run: the median ratio of the pairs rides out a load that changes.
   BlockRef cond = rt.compileBlock("STATE = \"CA\"");
-  double sum = 0;
+  double sum = 0, cSum = 0;
   V add(BlockRef(std::make_shared<CppBlock>([&] {
     sum += rt.fields()->getField(rt, 1, amountField).num();
     return V();
   })));
-  double t0 = now();
-  rt.call("DBEVAL", {add, V(cond)});
-  double tSum = now() - t0;
-  report("SUM AMOUNT FOR STATE = \"CA\"", tSum, 0.10, "hand-written C++ scan", base);
-  bench::atMost("SUM FOR with DBEVAL, ratio to the C scan", tSum / base, 2.0, "x");
+  std::vector<double> sumTimes, sumRatios;
+  double t0 = 0;
+  for (int pass = 0; pass < kPairs; ++pass) {
+    double base = baselineScan(table, cSum);
+    sum = 0;
+    t0 = now();
+    rt.call("DBEVAL", {add, V(cond)});
+    double tSum = now() - t0;
+    sumTimes.push_back(tSum);
+    sumRatios.push_back(tSum / base);
+  }
+  report("SUM AMOUNT FOR STATE = \"CA\"", median(sumTimes), 0.10);
+  bench::atMost("SUM FOR with DBEVAL, ratio to the C scan", median(sumRatios), 2.0, "x");
   if (std::abs(sum - cSum) > 0.5) std::printf("  sum differs from the baseline: %.2f vs %.2f\n", sum, cSum);
 
   // INDEX ON NAME, built in a child process so that the memory it takes is
-  // measured on its own; the parent then opens the index it wrote.
+  // measured on its own; the parent then opens the index it wrote. Paired with
+  // the raw sort build by build, the median ratio counts.
   {
-    int fds[2];
-    if (pipe(fds) != 0) return 1;
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-      long before = currentRssKb();
-      double c0 = now();
-      rt.call("DBCREATEINDEX", {V(dir + "/BIGNAME.NTX"), V("NAME"), V(rt.compileBlock("NAME")), V(false)});
-      double res[2] = {now() - c0, double(peakKb() - before)};
-      ssize_t wr = write(fds[1], res, sizeof res);
-      _exit(wr == sizeof res ? 0 : 1);
+    std::vector<double> buildTimes, buildRatios, memKb;
+    for (int pass = 0; pass < kPairs; ++pass) {
+      int fds[2];
+      if (pipe(fds) != 0) return 1;
+      std::fflush(nullptr);
+      pid_t pid = fork();
+      if (pid == 0) {
+        long before = currentRssKb();
+        double c0 = now();
+        rt.call("DBCREATEINDEX", {V(dir + "/BIGNAME.NTX"), V("NAME"), V(rt.compileBlock("NAME")), V(false)});
+        double res[2] = {now() - c0, double(peakKb() - before)};
+        ssize_t wr = write(fds[1], res, sizeof res);
+        _exit(wr == sizeof res ? 0 : 1);
+      }
+      close(fds[1]);
+      double res[2] = {0, 0};
+      ssize_t rd = read(fds[0], res, sizeof res);
+      close(fds[0]);
+      waitpid(pid, nullptr, 0);
+      if (rd != sizeof res) {
+        std::printf("INDEX ON failed in the child\n");
+        return 1;
+      }
+      double tSort = rawSort<20>(names);
+      buildTimes.push_back(res[0]);
+      buildRatios.push_back(res[0] / tSort);
+      memKb.push_back(res[1]);
     }
-    close(fds[1]);
-    double res[2] = {0, 0};
-    ssize_t rd = read(fds[0], res, sizeof res);
-    close(fds[0]);
-    waitpid(pid, nullptr, 0);
-    if (rd != sizeof res) {
-      std::printf("INDEX ON failed in the child\n");
-      return 1;
-    }
-    double tSort = rawSort<20>(names);
-    report("INDEX ON NAME (20-character key)", res[0], 0.60, "raw sort of the fixed-size keys", tSort);
-    bench::atMost("INDEX ON NAME, ratio to the raw sort", res[0] / tSort, 1.5, "x");
-    bench::atMost("memory taken by INDEX ON", res[1] / 1024.0, 200, "MB");
-    bench::atMost("INDEX ON memory per key", res[1] * 1024.0 / kRecords, 40, "B");
+    double mem = *std::max_element(memKb.begin(), memKb.end());
+    report("INDEX ON NAME (20-character key)", median(buildTimes), 0.60);
+    bench::atMost("INDEX ON NAME, ratio to the raw sort", median(buildRatios), 1.5, "x");
+    bench::atMost("memory taken by INDEX ON", mem / 1024.0, 200, "MB");
+    bench::atMost("INDEX ON memory per key", mem * 1024.0 / kRecords, 40, "B");
     rt.call("DBSETINDEX", {V(dir + "/BIGNAME.NTX")});
   }
 
