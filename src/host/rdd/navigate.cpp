@@ -182,16 +182,20 @@ void WorkArea::skipOrdered(long n) {
   }
   while (n < 0) {
     uint32_t here = recno_;
-    backToVisible(o.ntx->prev(), &o);
     ++n;
-    if (eof_) {
-      load(here);
-      o.ntx->locate(keyOf(o), here);
-      bof_ = true;
-      break;
-    }
+    if (!backInOrder(o, o.ntx->prev(), here)) break;
   }
   synced_ = !eof_;
+}
+
+bool WorkArea::backInOrder(Order& o, uint32_t r, uint32_t here) {
+  backToVisible(r, &o);
+  if (!eof_) return true;
+  // Past the first record: stay on the one we left, with BOF set.
+  load(here);
+  o.ntx->locate(keyOf(o), here);
+  bof_ = true;
+  return false;
 }
 
 void WorkArea::skip(long n) {
@@ -203,9 +207,9 @@ void WorkArea::skip(long n) {
   // The plain walk of DBEVAL and every scoped command over a table in
   // exclusive use, in record or key order: nothing to follow or re-read; in
   // key order the step stays on the index leaf and copies a cached record.
-  if (n == 1 && !eof_ && !shared_ && !filter_ && relations_.empty()) {
+  if ((n == 1 || n == -1) && !eof_ && !shared_ && !filter_ && relations_.empty()) {
     bool hideDeleted = owner_.runtime().sets().deleted();
-    if (!order_ && !hideDeleted) {
+    if (!order_ && !hideDeleted && n == 1) {
       bof_ = false;
       load(recno_ + 1);
       return;
@@ -213,13 +217,17 @@ void WorkArea::skip(long n) {
     if (order_ && synced_) {
       bof_ = false;
       Order& o = orders_[size_t(order_ - 1)];
-      uint32_t r = o.ntx->next();
+      bool forward = n == 1;
+      uint32_t here = recno_;
+      uint32_t r = forward ? o.ntx->next() : o.ntx->prev();
       if (r && r <= table_->recCount() && table_->read(r, rec_.data())) {
         recno_ = r;
         if (!hideDeleted || rec_[0] != '*') return;
-        r = o.ntx->next();  // hidden: on to the next visible one
+        r = forward ? o.ntx->next() : o.ntx->prev();  // hidden: on to the next visible one
       }
-      forwardToVisible(r, &o);  // the end, or an entry the table lacks
+      // The ends, an entry the table lacks, hidden records: the long way.
+      if (forward) forwardToVisible(r, &o);
+      else backInOrder(o, r, here);
       synced_ = !eof_;
       return;
     }

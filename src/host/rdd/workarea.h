@@ -186,6 +186,9 @@ class WorkArea {
   void skipOrdered(long n);
   bool syncCursor(Order& o);
   void toVisible(uint32_t r, Order* o, bool forward);
+  // Back in the order from r to a visible record; before the first one the
+  // area stays on `here` with BOF set (false).
+  bool backInOrder(Order& o, uint32_t r, uint32_t here);
   void forwardToVisible(uint32_t r, Order* o);
   void backToVisible(uint32_t r, Order* o);
   void followRelations();
