@@ -49,6 +49,17 @@ class Routines {
   std::shared_ptr<Impl> impl_;
 };
 
+// A field of the current record read without making a Value: a character
+// field's stored bytes in place (good until the area moves or the record
+// changes), or the number, logical or date it holds.
+struct FieldPeek {
+  Type type = Type::Nil;
+  std::string_view text;
+  Number number;
+  bool logical = false;
+  Date date;
+};
+
 // The database driver's face towards the expression evaluator: identifiers
 // resolve to fields of a work area before memory variables. Stamps let
 // compiled expressions cache a field's position until the area changes.
@@ -63,6 +74,9 @@ class DataFields {
   // 0-based field position in the area's table, -1 when none.
   virtual int fieldIndex(int area, std::string_view name) = 0;
   virtual Value getField(Runtime& rt, int area, int index) = 0;
+  // What getField would give, where reading it needs no file and can raise
+  // nothing (not a memo); false otherwise.
+  virtual bool peekField(int area, int index, FieldPeek& out) { return false; }
   // Assignment to a field goes through the same path as REPLACE.
   virtual void putField(Runtime& rt, int area, int index, const Value& v) = 0;
   // Makes `area` current; returns the area that was current.

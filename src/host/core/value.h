@@ -46,6 +46,9 @@ class CodeBlock {
  public:
   virtual ~CodeBlock() = default;
   virtual Value eval(Runtime& rt, Args& args) = 0;
+  // The truth of the block's result, called without arguments, where finding
+  // it runs no code and raises nothing; -1 when the block must be evaluated.
+  virtual int peekTruth(Runtime& rt) { return -1; }
   // Source text, for DBFILTER() and for listings; empty when unknown.
   virtual std::string text() const { return {}; }
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/core/runtime.h"
@@ -40,6 +41,9 @@ class Node {
   // normally, running the same operands again harmlessly.
   virtual bool peekNumber(Runtime& rt, Number& out) const { return false; }
   virtual int peekTruth(Runtime& rt) const { return -1; }
+  // A text in place (a literal, a variable, a character field's bytes),
+  // good until the next evaluation; under the same terms as the peeks above.
+  virtual bool peekText(Runtime& rt, std::string_view& out) const { return false; }
 
   // Assignment targets: variables, fields, elements, members, macros.
   virtual bool assignable() const { return false; }
@@ -62,6 +66,8 @@ class Node {
   bool inert = false;
   // True when peekNumber or peekTruth may answer at all.
   bool peeks = false;
+  // True when peekText may answer.
+  bool peeksText = false;
   int depth = 1;
 };
 

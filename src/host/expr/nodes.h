@@ -18,14 +18,24 @@ inline bool peekedNumber(const Value& v, Number& out) {
   return true;
 }
 inline int peekedTruth(const Value& v) { return v.isLogical() ? int(v.logical()) : -1; }
+inline bool peekedText(const Value& v, std::string_view& out) {
+  if (!v.isChar()) return false;
+  out = v.str();
+  return true;
+}
 
 class Literal : public Node {
  public:
-  explicit Literal(Value v) : v_(std::move(v)) { inert = peeks = true; }
+  explicit Literal(Value v) : v_(std::move(v)) {
+    inert = true;
+    peeks = v_.isNum() || v_.isLogical();
+    peeksText = v_.isChar();
+  }
   Value eval(Runtime&) const override { return v_; }
   const Value& ref(Runtime&, Value&) const override { return v_; }
   bool peekNumber(Runtime&, Number& out) const override { return peekedNumber(v_, out); }
   int peekTruth(Runtime&) const override { return peekedTruth(v_); }
+  bool peekText(Runtime&, std::string_view& out) const override { return peekedText(v_, out); }
   Kind kind() const override { return Kind::Literal; }
   const Value& value() const { return v_; }
 
@@ -49,10 +59,12 @@ struct VarCache {
 // A bare name: a field of the current work area, else a memory variable.
 class NameNode : public Node {
  public:
-  // No peeks: a field would be looked up twice whenever it is not a number.
-  explicit NameNode(std::string key) : key_(std::move(key)) {}
+  explicit NameNode(std::string key) : key_(std::move(key)) { peeks = peeksText = true; }
   Value eval(Runtime& rt) const override;
   const Value& ref(Runtime& rt, Value& tmp) const override;
+  bool peekNumber(Runtime& rt, Number& out) const override;
+  int peekTruth(Runtime& rt) const override;
+  bool peekText(Runtime& rt, std::string_view& out) const override;
   bool assignable() const override { return true; }
   void store(Runtime& rt, const Value& v) const override;
   Value* address(Runtime& rt) const override;
@@ -61,6 +73,9 @@ class NameNode : public Node {
 
  private:
   int field(Runtime& rt, int& area) const;
+  // 1: a field read in place; 0: a field that must be read as a Value;
+  // -1: not a field, *var the variable or nullptr.
+  int peekName(Runtime& rt, FieldPeek& f, Value*& var) const;
   Value* var(Runtime& rt) const;
   std::string key_;
   mutable FieldCache fc_;
@@ -70,11 +85,12 @@ class NameNode : public Node {
 // M->name, MEMVAR->name: memory variables only.
 class MemvarNode : public Node {
  public:
-  explicit MemvarNode(std::string key) : key_(std::move(key)) { peeks = true; }
+  explicit MemvarNode(std::string key) : key_(std::move(key)) { peeks = peeksText = true; }
   Value eval(Runtime& rt) const override;
   const Value& ref(Runtime& rt, Value& tmp) const override;
   bool peekNumber(Runtime& rt, Number& out) const override;
   int peekTruth(Runtime& rt) const override;
+  bool peekText(Runtime& rt, std::string_view& out) const override;
   bool assignable() const override { return true; }
   void store(Runtime& rt, const Value& v) const override;
   Value* address(Runtime& rt) const override;
@@ -125,11 +141,12 @@ class AliasExprNode : public Node {
 // A local slot `up` frames out from the current one (block parameters, program locals).
 class LocalNode : public Node {
  public:
-  LocalNode(int up, int slot) : up_(up), slot_(slot) { inert = peeks = true; }
+  LocalNode(int up, int slot) : up_(up), slot_(slot) { inert = peeks = peeksText = true; }
   Value eval(Runtime& rt) const override { return *slotOf(rt); }
   const Value& ref(Runtime& rt, Value&) const override { return *slotOf(rt); }
   bool peekNumber(Runtime& rt, Number& out) const override { return peekedNumber(*slotOf(rt), out); }
   int peekTruth(Runtime& rt) const override { return peekedTruth(*slotOf(rt)); }
+  bool peekText(Runtime& rt, std::string_view& out) const override { return peekedText(*slotOf(rt), out); }
   bool assignable() const override { return true; }
   void store(Runtime& rt, const Value& v) const override { *slotOf(rt) = v; }
   Value* address(Runtime& rt) const override { return slotOf(rt); }
@@ -179,9 +196,11 @@ class BinaryNode : public Node {
 
  private:
   Value evalValues(Runtime& rt) const;
+  // A comparison of two texts, when peeking finds them.
+  int peekCompareText(Runtime& rt) const;
   // Both operands as numbers, when peeking finds them.
   bool peekOperands(Runtime& rt, Number& x, Number& y) const {
-    if (!peeks || !l_->peekNumber(rt, x)) return false;
+    if (!peekNumbers_ || !l_->peekNumber(rt, x)) return false;
     if (numberRight_) {
       y = right_;
       return true;
@@ -193,6 +212,8 @@ class BinaryNode : public Node {
   // A number literal on the right (i * 2, x % 3 == 0) is kept at hand.
   bool numberRight_ = false;
   Number right_;
+  bool peekNumbers_ = false;
+  bool textCompare_ = false;
 };
 
 // .AND. / .OR. over any number of operands, stopping at the first that decides.

@@ -37,6 +37,16 @@ class ExprBlock : public CodeBlock {
     for (const auto& e : body_->exprs) r = e->eval(rt);
     return r;
   }
+  // A condition over fields and variables (a FOR, a filter) answered without
+  // a Value; it nests nothing, so no level of nesting is counted.
+  int peekTruth(Runtime& rt) override {
+    if (body_->params > 0 || body_->exprs.size() != 1 || !body_->exprs[0]->peeks) return -1;
+    const Node& cond = *body_->exprs[0];
+    ExprState& s = ExprState::of(rt);
+    if (s.env == env_) return cond.peekTruth(rt);
+    EnvGuard guard(s, env_);
+    return cond.peekTruth(rt);
+  }
   std::string text() const override { return body_->text; }
   const EnvRef& frame() const { return env_; }
 

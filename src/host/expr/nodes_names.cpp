@@ -68,6 +68,50 @@ int NameNode::field(Runtime& rt, int& area) const {
 
 Value* NameNode::var(Runtime& rt) const { return cachedVar(rt, key_, vc_); }
 
+int NameNode::peekName(Runtime& rt, FieldPeek& f, Value*& v) const {
+  int area = 0;
+  int fi = field(rt, area);
+  if (fi >= 0) return rt.fields()->peekField(area, fi, f) ? 1 : 0;
+  v = var(rt);
+  return -1;
+}
+
+bool NameNode::peekNumber(Runtime& rt, Number& out) const {
+  FieldPeek f;
+  Value* v = nullptr;
+  switch (peekName(rt, f, v)) {
+    case 1:
+      if (f.type != Type::Num) return false;
+      out = f.number;
+      return true;
+    case 0: return false;
+    default: return v && peekedNumber(*v, out);
+  }
+}
+
+int NameNode::peekTruth(Runtime& rt) const {
+  FieldPeek f;
+  Value* v = nullptr;
+  switch (peekName(rt, f, v)) {
+    case 1: return f.type == Type::Logical ? int(f.logical) : -1;
+    case 0: return -1;
+    default: return v ? peekedTruth(*v) : -1;
+  }
+}
+
+bool NameNode::peekText(Runtime& rt, std::string_view& out) const {
+  FieldPeek f;
+  Value* v = nullptr;
+  switch (peekName(rt, f, v)) {
+    case 1:
+      if (f.type != Type::Char) return false;
+      out = f.text;
+      return true;
+    case 0: return false;
+    default: return v && peekedText(*v, out);
+  }
+}
+
 Value NameNode::eval(Runtime& rt) const {
   int area = 0;
   int fi = field(rt, area);
@@ -126,6 +170,11 @@ bool MemvarNode::peekNumber(Runtime& rt, Number& out) const {
 int MemvarNode::peekTruth(Runtime& rt) const {
   Value* v = var(rt);
   return v ? peekedTruth(*v) : -1;
+}
+
+bool MemvarNode::peekText(Runtime& rt, std::string_view& out) const {
+  Value* v = var(rt);
+  return v && peekedText(*v, out);
 }
 
 void MemvarNode::store(Runtime& rt, const Value& v) const {

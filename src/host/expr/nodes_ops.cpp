@@ -25,11 +25,20 @@ bool overNumbers(Op op) {
   }
 }
 
+bool comparison(Op op) {
+  switch (op) {
+    case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)), r_(std::move(r)) {
   effects = l_->effects || r_->effects;
-  peeks = l_->peeks && r_->peeks && overNumbers(op_);
+  peekNumbers_ = l_->peeks && r_->peeks && overNumbers(op_);
+  textCompare_ = comparison(op_) && l_->peeksText && r_->peeksText;
+  peeks = peekNumbers_ || textCompare_;
   depth = std::max(l_->depth, r_->depth) + 1;
   if (r_->kind() == Kind::Literal) {
     const Value& v = static_cast<const Literal&>(*r_).value();
@@ -39,6 +48,8 @@ BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)),
 
 Value BinaryNode::eval(Runtime& rt) const {
   if (peeks) {
+    if (textCompare_)
+      if (int t = peekCompareText(rt); t >= 0) return Value(t == 1);
     Number x, y, r;
     if (peekOperands(rt, x, y)) {
       int c = compareNumbers(op_, x.v, y.v);
@@ -55,8 +66,26 @@ bool BinaryNode::peekNumber(Runtime& rt, Number& out) const {
 }
 
 int BinaryNode::peekTruth(Runtime& rt) const {
+  if (textCompare_)
+    if (int t = peekCompareText(rt); t >= 0) return t;
   Number x, y;
   return peekOperands(rt, x, y) ? compareNumbers(op_, x.v, y.v) : -1;
+}
+
+// The answers compare() gives for two texts.
+int BinaryNode::peekCompareText(Runtime& rt) const {
+  std::string_view a, b;
+  if (!l_->peekText(rt, a) || !r_->peekText(rt, b)) return -1;
+  if (op_ == Op::ExactEq) return a == b;
+  int c = compareText(a, b, rt.sets().exact());
+  switch (op_) {
+    case Op::Eq: return c == 0;
+    case Op::Ne: return c != 0;
+    case Op::Lt: return c < 0;
+    case Op::Le: return c <= 0;
+    case Op::Gt: return c > 0;
+    default: return c >= 0;
+  }
 }
 
 Value BinaryNode::evalValues(Runtime& rt) const {

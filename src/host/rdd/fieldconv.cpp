@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/core/runtime.h"
+
 namespace host::rdd {
 
 int32_t julianDay(int y, int m, int d) {
@@ -138,6 +140,30 @@ Value decodeField(const FieldDesc& f, const char* p) {
       return Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');
     }
     default: return Value(std::string(p, size_t(f.len)));
+  }
+}
+
+bool peekDecoded(const FieldDesc& f, const char* p, FieldPeek& out) {
+  switch (f.type) {
+    case 'M': return false;
+    case 'N':
+      out.type = Type::Num;
+      out.number = Value::number(parseNumber(std::string_view(p, size_t(f.len))), f.len, f.dec).number();
+      return true;
+    case 'D':
+      out.type = Type::Date;
+      out.date = parseDtos(std::string_view(p, 8));
+      return true;
+    case 'L': {
+      char c = f.len ? p[0] : ' ';
+      out.type = Type::Logical;
+      out.logical = c == 'T' || c == 't' || c == 'Y' || c == 'y';
+      return true;
+    }
+    default:
+      out.type = Type::Char;
+      out.text = std::string_view(p, size_t(f.len));
+      return true;
   }
 }
 

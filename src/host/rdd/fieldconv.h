@@ -7,6 +7,10 @@
 
 #include "host/core/value.h"
 
+namespace host {
+struct FieldPeek;
+}
+
 namespace host::rdd {
 
 struct FieldDesc {
@@ -29,6 +33,9 @@ std::string formatDtos(Date d);
 // as 0, as the platform's VAL() would.
 Value decodeField(const FieldDesc& f, const char* p);
 double parseNumber(std::string_view s);
+// The same value as decodeField without making it: a character field's bytes
+// in place. false for a memo field.
+bool peekDecoded(const FieldDesc& f, const char* p, FieldPeek& out);
 // The memo block a memo field points at; 0 when blank. false for a pointer
 // that is not a number (a damaged record).
 bool decodeMemoRef(const char* p, int len, uint32_t& block);

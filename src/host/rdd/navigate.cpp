@@ -15,6 +15,11 @@ bool WorkArea::visible() {
   Runtime& rt = owner_.runtime();
   if (rt.sets().deleted() && rec_[0] == '*') return false;
   if (!filter_) return true;
+  {
+    // A filter over fields and variables is answered in place, running nothing.
+    AreaGuard g(owner_, number_);
+    if (int t = filter_->peekTruth(rt); t >= 0) return t == 1;
+  }
   Value v = evalHere(filter_);
   return !v.isLogical() || v.logical();
 }

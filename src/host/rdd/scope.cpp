@@ -8,6 +8,16 @@ namespace host::rdd {
 
 bool holds(const Value& v) { return !v.isLogical() || v.logical(); }
 
+namespace {
+
+// A condition block's verdict, peeked where the block allows it.
+bool passes(Runtime& rt, const BlockRef& b) {
+  int t = b->peekTruth(rt);
+  return t >= 0 ? t == 1 : holds(rt.evalBlock(b));
+}
+
+}  // namespace
+
 Scope Scope::fromArgs(const Args& a, size_t first) {
   Scope s;
   if (a[first].isBlock()) s.forCond = a[first].block();
@@ -24,8 +34,7 @@ long eachRecord(WorkAreas& w, WorkArea& area, const Scope& s, const std::functio
   long visited = 0;
   if (s.record > 0) {
     area.goTo(uint32_t(s.record));
-    if (!area.eof() && (!s.whileCond || holds(rt.evalBlock(s.whileCond))) &&
-        (!s.forCond || holds(rt.evalBlock(s.forCond)))) {
+    if (!area.eof() && (!s.whileCond || passes(rt, s.whileCond)) && (!s.forCond || passes(rt, s.forCond))) {
       ++visited;
       visit();
     }
@@ -52,8 +61,8 @@ long eachRecord(WorkAreas& w, WorkArea& area, const Scope& s, const std::functio
     // Between two records is a safe point to end at when a signal asked to.
     actOnTermination();
     if (left >= 0 && left-- == 0) break;
-    if (s.whileCond && !holds(rt.evalBlock(s.whileCond))) break;
-    if (!s.forCond || holds(rt.evalBlock(s.forCond))) {
+    if (s.whileCond && !passes(rt, s.whileCond)) break;
+    if (!s.forCond || passes(rt, s.forCond)) {
       ++visited;
       if (!visit()) break;
     }

@@ -312,6 +312,14 @@ Value WorkAreas::getField(Runtime&, int area, int index) {
   }
 }
 
+bool WorkAreas::peekField(int area, int index, FieldPeek& out) {
+  if (area < 1 || area > kAreaCount || !areas_[size_t(area)]) return false;
+  WorkArea& a = *areas_[size_t(area)];
+  if (!a.used() || index < 0 || index >= a.fieldCount()) return false;
+  const FieldDesc& f = a.field(index);
+  return peekDecoded(f, a.record() + f.offset, out);
+}
+
 void WorkAreas::putField(Runtime&, int area, int index, const Value& v) {
   WorkArea& a = this->area(area);
   if (!a.used() || index < 0 || index >= a.fieldCount()) return;

@@ -76,6 +76,7 @@ class WorkAreas : public Extension, public DataFields {
   int areaOfAlias(std::string_view alias) override;
   int fieldIndex(int area, std::string_view name) override;
   Value getField(Runtime& rt, int area, int index) override;
+  bool peekField(int area, int index, FieldPeek& out) override;
   void putField(Runtime& rt, int area, int index, const Value& v) override;
   int selectArea(int area) override;
 
