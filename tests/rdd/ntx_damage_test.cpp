@@ -169,6 +169,44 @@ TEST_F(NtxDamage, AFailedMoveLeavesTheCursorWhereItWas) {
   }
 }
 
+// A step from an entry of an inner page down into a damaged leaf fails and
+// leaves the cursor on that entry: the step back, over sound pages, lands
+// where it would have without the failed step.
+TEST_F(NtxDamage, AFailedStepLeavesTheCursorOnItsEntry) {
+  const std::string& good = goodFile();
+  uint32_t root = rootOf(good);
+  // The first key of the root, and the leftmost leaf under the child after it.
+  std::string key = good.substr(itemAt(good, root, 0) + 8, 10);
+  uint32_t damaged = childOf(good, childOf(good, root, 1), 0);
+  std::string path = dir + "/step.ntx";
+  rddtest::writeFile(path, good);
+  bool found = false;
+  uint32_t before = 0;
+  {
+    auto x = NtxIndex::open(path, true);
+    x->seek(key, found);
+    ASSERT_TRUE(found);
+    before = x->prev();
+    ASSERT_NE(before, 0u);
+  }
+  std::string b = good;
+  wr(b, damaged, 2, 60);  // a key count above the page's room
+  rddtest::writeFile(path, b);
+  auto x = NtxIndex::open(path, true);
+  uint32_t at = x->seek(key, found);
+  ASSERT_TRUE(found);
+  for (int tries = 0; tries < 2; ++tries) {
+    try {
+      x->next();
+      ADD_FAILURE() << "the damaged page went unnoticed";
+    } catch (const RddError& e) {
+      EXPECT_EQ(e.genCode, EG_CORRUPTION);
+    }
+    EXPECT_EQ(x->currentRecno(), at);
+  }
+  EXPECT_EQ(x->prev(), before);
+}
+
 TEST_F(NtxDamage, BrokenFreeListIsGivenUpNotFollowed) {
   struct Case {
     const char* what;

@@ -157,6 +157,17 @@ uint32_t NtxTree::last() {
   return settleBackward();
 }
 
+// A step that fails on a damaged page leaves its path half walked; the
+// cursor is still on its entry, found again by its key at the next move.
+uint32_t NtxTree::step(bool forward) {
+  try {
+    return forward ? stepForward() : stepBackward();
+  } catch (...) {
+    pathValid_ = false;
+    throw;
+  }
+}
+
 bool NtxTree::resync(bool forward, uint32_t& out) {
   std::string key = curKey_;
   uint32_t rec = curRec_;
@@ -165,7 +176,7 @@ bool NtxTree::resync(bool forward, uint32_t& out) {
   if (forward) {
     out = currentRecno();
   } else {
-    out = positioned_ ? stepBackward() : last();
+    out = positioned_ ? step(false) : last();
   }
   return true;
 }
@@ -179,7 +190,7 @@ uint32_t NtxTree::next() {
   uint32_t r = 0;
   if (!pathValid_ && resync(true, r)) return r;
   if (stepWithinLeaf(1)) return curRec_;
-  return stepForward();
+  return step(true);
 }
 
 uint32_t NtxTree::prev() {
@@ -189,7 +200,7 @@ uint32_t NtxTree::prev() {
   uint32_t r = 0;
   if (!pathValid_ && resync(false, r)) return r;
   if (stepWithinLeaf(-1)) return curRec_;
-  return stepBackward();
+  return step(false);
 }
 
 uint32_t NtxTree::seek(std::string_view key, bool& found) {
@@ -208,7 +219,7 @@ bool NtxTree::locateExact(const std::string& key, uint32_t recno) {
   if (positioned_ && curRec_ == recno && curKey_ == key) return true;
   // Files written elsewhere need not keep equal keys in record order.
   descend(Bound::Prefix, key, 0, nullptr);
-  for (settleForward(); positioned_ && curKey_ == key; stepForward())
+  for (settleForward(); positioned_ && curKey_ == key; step(true))
     if (curRec_ == recno) return true;
   descend(Bound::Entry, key, recno, nullptr);
   settleForward();

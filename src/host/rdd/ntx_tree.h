@@ -119,6 +119,7 @@ class NtxTree final : public NtxIndex {
   uint32_t fall();
   uint32_t stepForward();
   uint32_t stepBackward();
+  uint32_t step(bool forward);
   // Brings the path back to the cursor's entry after the tree changed.
   bool resync(bool forward, uint32_t& out);
   bool locateExact(const std::string& key, uint32_t recno);
