@@ -214,6 +214,9 @@ class BinaryNode : public Node {
   Number right_;
   bool peekNumbers_ = false;
   bool textCompare_ = false;
+  // A text literal on the right (STATE = "CA") is kept at hand as well.
+  bool textRight_ = false;
+  std::string_view rightText_;
 };
 
 // .AND. / .OR. over any number of operands, stopping at the first that decides.

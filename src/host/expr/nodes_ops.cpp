@@ -32,6 +32,26 @@ bool comparison(Op op) {
   }
 }
 
+// Short texts, fields and codes mostly, compared without a library call.
+bool sameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() > 16) return a == b;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// compareText(a, b, exact) == 0: with EXACT off only as much of the left as
+// the right has counts; with EXACT on trailing blanks do not.
+bool sameText(std::string_view a, std::string_view b, bool exact) {
+  if (exact) {
+    while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+    while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+    return sameBytes(a, b);
+  }
+  return b.size() <= a.size() && sameBytes(a.substr(0, b.size()), b);
+}
+
 }  // namespace
 
 BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)), r_(std::move(r)) {
@@ -43,6 +63,7 @@ BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)),
   if (r_->kind() == Kind::Literal) {
     const Value& v = static_cast<const Literal&>(*r_).value();
     if ((numberRight_ = v.isNum())) right_ = v.number();
+    if ((textRight_ = v.isChar())) rightText_ = v.str();
   }
 }
 
@@ -72,15 +93,15 @@ int BinaryNode::peekTruth(Runtime& rt) const {
   return peekOperands(rt, x, y) ? compareNumbers(op_, x.v, y.v) : -1;
 }
 
-// The answers compare() gives for two texts.
+// The answers compare() gives for two texts, equality without ordering.
 int BinaryNode::peekCompareText(Runtime& rt) const {
-  std::string_view a, b;
-  if (!l_->peekText(rt, a) || !r_->peekText(rt, b)) return -1;
-  if (op_ == Op::ExactEq) return a == b;
-  int c = compareText(a, b, rt.sets().exact());
+  std::string_view a, b = rightText_;
+  if (!l_->peekText(rt, a) || (!textRight_ && !r_->peekText(rt, b))) return -1;
+  if (op_ == Op::ExactEq) return sameBytes(a, b);
+  bool exact = rt.sets().exact();
+  if (op_ == Op::Eq || op_ == Op::Ne) return sameText(a, b, exact) == (op_ == Op::Eq);
+  int c = compareText(a, b, exact);
   switch (op_) {
-    case Op::Eq: return c == 0;
-    case Op::Ne: return c != 0;
     case Op::Lt: return c < 0;
     case Op::Le: return c <= 0;
     case Op::Gt: return c > 0;

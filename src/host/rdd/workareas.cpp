@@ -315,8 +315,10 @@ Value WorkAreas::getField(Runtime&, int area, int index) {
 bool WorkAreas::peekField(int area, int index, FieldPeek& out) {
   if (area < 1 || area > kAreaCount || !areas_[size_t(area)]) return false;
   WorkArea& a = *areas_[size_t(area)];
-  if (!a.used() || index < 0 || index >= a.fieldCount()) return false;
-  const FieldDesc& f = a.field(index);
+  if (!a.used()) return false;
+  const std::vector<FieldDesc>& fields = a.table().fields();
+  if (index < 0 || size_t(index) >= fields.size()) return false;
+  const FieldDesc& f = fields[size_t(index)];
   return peekDecoded(f, a.record() + f.offset, out);
 }
 
