@@ -1,4 +1,5 @@
 // SKIP's short steps against its long way: the same moves and changes over one table with and without a filter that hides nothing.
+#include <algorithm>
 #include <random>
 
 #include "index_check.h"
@@ -91,5 +92,11 @@ TEST_F(WalkPaths, ShortStepsLandWhereTheLongWayDoes) {
   for (rddtest::Station& s : st) {
     s.call("DBSETORDER", {V(1)});
     EXPECT_EQ(rddtest::indexMismatch(s), "");
+    // The key of two fields: every record once, in key order.
+    s.call("DBSETORDER", {V(2)});
+    std::vector<std::string> keys;
+    for (s.call("DBGOTOP"); !s.flag("EOF"); s.call("DBSKIP")) keys.push_back(s.text("TAG") + s.text("NAME"));
+    EXPECT_EQ(long(keys.size()), s.num("LASTREC"));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
   }
 }
