@@ -20,7 +20,9 @@ int maxDepth(const std::vector<CallArg>& args) {
 // The block a BlockNode makes: its body and the frame it was made in.
 class ExprBlock : public CodeBlock {
  public:
-  ExprBlock(std::shared_ptr<const BlockBody> body, EnvRef env) : body_(std::move(body)), env_(std::move(env)) {}
+  ExprBlock(std::shared_ptr<const BlockBody> body, EnvRef env) : body_(std::move(body)), env_(std::move(env)) {
+    if (body_->params == 0 && body_->exprs.size() == 1 && body_->exprs[0]->peeks) cond_ = body_->exprs[0].get();
+  }
 
   Value eval(Runtime& rt, Args& args) override {
     NestGuard nest(rt);
@@ -40,12 +42,11 @@ class ExprBlock : public CodeBlock {
   // A condition over fields and variables (a FOR, a filter) answered without
   // a Value; it nests nothing, so no level of nesting is counted.
   int peekTruth(Runtime& rt) override {
-    if (body_->params > 0 || body_->exprs.size() != 1 || !body_->exprs[0]->peeks) return -1;
-    const Node& cond = *body_->exprs[0];
+    if (!cond_) return -1;
     ExprState& s = ExprState::of(rt);
-    if (s.env == env_) return cond.peekTruth(rt);
+    if (s.env == env_) return cond_->peekTruth(rt);
     EnvGuard guard(s, env_);
-    return cond.peekTruth(rt);
+    return cond_->peekTruth(rt);
   }
   std::string text() const override { return body_->text; }
   const EnvRef& frame() const { return env_; }
@@ -53,6 +54,8 @@ class ExprBlock : public CodeBlock {
  private:
   std::shared_ptr<const BlockBody> body_;
   EnvRef env_;
+  // The body when it is one condition that may be peeked.
+  const Node* cond_ = nullptr;
 };
 
 }  // namespace

@@ -10,10 +10,12 @@ bool holds(const Value& v) { return !v.isLogical() || v.logical(); }
 
 namespace {
 
+[[gnu::noinline]] bool evaluatedHolds(Runtime& rt, const BlockRef& b) { return holds(rt.evalBlock(b)); }
+
 // A condition block's verdict, peeked where the block allows it.
 bool passes(Runtime& rt, const BlockRef& b) {
   int t = b->peekTruth(rt);
-  return t >= 0 ? t == 1 : holds(rt.evalBlock(b));
+  return t >= 0 ? t == 1 : evaluatedHolds(rt, b);
 }
 
 }  // namespace
