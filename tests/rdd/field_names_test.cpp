@@ -55,21 +55,34 @@ TEST_F(FieldNames, FieldComparedWithATextFollowsTheRulesOfTexts) {
     V v = eval(c.expr);
     ASSERT_TRUE(v.isLogical()) << c.expr;
     EXPECT_EQ(v.logical(), c.expected) << c.expr << (c.exactOn ? " with EXACT on" : "");
-    // FIELD->STATE takes the path through values: the same answer.
-    std::string viaValue = c.expr;
-    viaValue.replace(viaValue.find("STATE"), 5, "FIELD->STATE");
-    EXPECT_EQ(eval(viaValue).logical(), c.expected) << viaValue;
+    // The same comparisons through values (STATE + "" is no field) and
+    // through FIELD->STATE: the same answers.
+    for (const char* other : {"(STATE + \"\")", "FIELD->STATE"}) {
+      std::string again = c.expr;
+      again.replace(again.find("STATE"), 5, other);
+      EXPECT_EQ(eval(again).logical(), c.expected) << again << (c.exactOn ? " with EXACT on" : "");
+    }
   }
 }
 
 TEST_F(FieldNames, NumbersAndLogicalsOfFieldsKeepTheirWidthAndMeaning) {
   makeTable("T", 1, "CA", 12.5, true);
-  V sum = eval("AMOUNT + 1");
-  ASSERT_TRUE(sum.isNum());
-  EXPECT_DOUBLE_EQ(sum.num(), 13.5);
-  V field = eval("FIELD->AMOUNT + 1");
-  EXPECT_EQ(sum.number().width, field.number().width);
-  EXPECT_EQ(sum.number().dec, field.number().dec);
+  // Each field peeked is the value read: a number keeps the field's width and decimals.
+  DataFields& fields = *s.rt.fields();
+  for (int i = 0; i < 3; ++i) {
+    FieldPeek p;
+    ASSERT_TRUE(fields.peekField(1, i, p));
+    V v = fields.getField(s.rt, 1, i);
+    ASSERT_EQ(p.type, v.type()) << i;
+    if (v.isChar()) EXPECT_EQ(p.text, v.str());
+    if (v.isLogical()) EXPECT_EQ(p.logical, v.logical());
+    if (v.isNum()) {
+      EXPECT_EQ(p.number.v, v.num());
+      EXPECT_EQ(p.number.width, v.number().width);
+      EXPECT_EQ(p.number.dec, v.number().dec);
+    }
+  }
+  EXPECT_DOUBLE_EQ(eval("AMOUNT + 1").num(), 13.5);
   EXPECT_TRUE(eval("AMOUNT > 12 .AND. FLAG .AND. STATE = \"CA\"").logical());
   EXPECT_FALSE(eval("!FLAG .OR. AMOUNT = 0").logical());
   // A text field against a number is the type error, not a quiet answer.

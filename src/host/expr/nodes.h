@@ -108,8 +108,13 @@ class FieldNode : public Node {
   FieldNode(std::string alias, NodePtr aliasExpr, std::string name)
       : alias_(std::move(alias)), aliasExpr_(std::move(aliasExpr)), name_(std::move(name)) {
     if (aliasExpr_) effects = aliasExpr_->effects;
+    // An alias that is an expression is evaluated only by eval().
+    peeks = peeksText = !aliasExpr_;
   }
   Value eval(Runtime& rt) const override;
+  bool peekNumber(Runtime& rt, Number& out) const override;
+  int peekTruth(Runtime& rt) const override;
+  bool peekText(Runtime& rt, std::string_view& out) const override;
   bool assignable() const override { return true; }
   void store(Runtime& rt, const Value& v) const override;
   Kind kind() const override { return Kind::Name; }
@@ -117,6 +122,8 @@ class FieldNode : public Node {
  private:
   // Area and field index, raising the alias or variable error when missing.
   bool locate(Runtime& rt, int& area, int& index) const;
+  // The field read in place; false when it is missing or must be read as a Value.
+  bool peekField(Runtime& rt, FieldPeek& f) const;
   std::string alias_;
   NodePtr aliasExpr_;
   std::string name_;

@@ -209,6 +209,30 @@ Value FieldNode::eval(Runtime& rt) const {
   return noVariable(rt, name_);
 }
 
+bool FieldNode::peekField(Runtime& rt, FieldPeek& f) const {
+  int area, index;
+  return peeks && locate(rt, area, index) && rt.fields()->peekField(area, index, f);
+}
+
+bool FieldNode::peekNumber(Runtime& rt, Number& out) const {
+  FieldPeek f;
+  if (!peekField(rt, f) || f.type != Type::Num) return false;
+  out = f.number;
+  return true;
+}
+
+int FieldNode::peekTruth(Runtime& rt) const {
+  FieldPeek f;
+  return peekField(rt, f) && f.type == Type::Logical ? int(f.logical) : -1;
+}
+
+bool FieldNode::peekText(Runtime& rt, std::string_view& out) const {
+  FieldPeek f;
+  if (!peekField(rt, f) || f.type != Type::Char) return false;
+  out = f.text;
+  return true;
+}
+
 void FieldNode::store(Runtime& rt, const Value& v) const {
   int area, index;
   if (locate(rt, area, index)) return rt.fields()->putField(rt, area, index, v);
