@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "host/interact/textbuf.h"
 
@@ -241,6 +243,42 @@ std::string startText(int which) {
   }
 }
 
+// One random move or edit, made on both; moves only bring the oracle's cursor along.
+std::string randomStep(std::mt19937& rng, TextBuffer& t, WholeParagraph& o, std::string_view alphabet, int len) {
+  unsigned op = rng() % 24;
+  bool ins = rng() % 4 != 0;
+  switch (op) {
+    case 0: t.setCursor(int(rng() % unsigned(t.lineCount())), int(rng() % unsigned(len + 4))); break;
+    case 1: t.up(); break;
+    case 2: t.down(); break;
+    case 3: t.left(); break;
+    case 4: t.right(); break;
+    case 5: t.end(); break;
+    case 6: t.enter(ins), o.enter(ins); break;
+    case 7: case 8: t.del(), o.del(); break;
+    case 9: case 10: t.backspace(), o.backspace(); break;
+    case 11: t.tab(ins), o.tab(ins); break;
+    case 12: t.deleteLine(), o.deleteLine(); break;
+    case 13: t.deleteWordRight(), o.deleteWordRight(); break;
+    case 14: if (rng() % 8 == 0) t.reform(), o.reform(); break;
+    case 15:
+      if (rng() % 40 == 0) t.setWrap(!t.wrap()), o.wrap_ = t.wrap();
+      break;
+    case 16:
+      if (rng() % 40 == 0 && t.wrap()) {
+        int n = 1 + int(rng() % 20);
+        t.setLineLength(n), o.setLineLength(n);
+      }
+      break;
+    default: {
+      char c = alphabet[rng() % alphabet.size()];
+      t.type(c, ins), o.type(c, ins);
+    }
+  }
+  if (op <= 5) o.row_ = t.row(), o.col_ = t.col();  // moves are not what is compared
+  return "op " + std::to_string(op) + (ins ? " insert" : " overtype");
+}
+
 TEST(TextBufferInPlace, RandomEditsMatchWholeParagraphRewrap) {
   const char alphabet[] = "ab  cdefg hij";
   for (int len : {1, 2, 5, 8, 13, 30}) {
@@ -249,39 +287,8 @@ TEST(TextBufferInPlace, RandomEditsMatchWholeParagraphRewrap) {
       TextBuffer t(startText(which), len, 3);
       WholeParagraph o(t);
       for (int step = 0; step < 2500; ++step) {
-        unsigned op = rng() % 24;
-        bool ins = rng() % 4 != 0;
-        switch (op) {
-          case 0: t.setCursor(int(rng() % unsigned(t.lineCount())), int(rng() % unsigned(len + 4))); break;
-          case 1: t.up(); break;
-          case 2: t.down(); break;
-          case 3: t.left(); break;
-          case 4: t.right(); break;
-          case 5: t.end(); break;
-          case 6: t.enter(ins), o.enter(ins); break;
-          case 7: case 8: t.del(), o.del(); break;
-          case 9: case 10: t.backspace(), o.backspace(); break;
-          case 11: t.tab(ins), o.tab(ins); break;
-          case 12: t.deleteLine(), o.deleteLine(); break;
-          case 13: t.deleteWordRight(), o.deleteWordRight(); break;
-          case 14: if (rng() % 8 == 0) t.reform(), o.reform(); break;
-          case 15:
-            if (rng() % 40 == 0) t.setWrap(!t.wrap()), o.wrap_ = t.wrap();
-            break;
-          case 16:
-            if (rng() % 40 == 0 && t.wrap()) {
-              int n = 1 + int(rng() % 20);
-              t.setLineLength(n), o.setLineLength(n);
-            }
-            break;
-          default: {
-            char c = alphabet[rng() % (sizeof alphabet - 1)];
-            t.type(c, ins), o.type(c, ins);
-          }
-        }
-        if (op <= 5) o.row_ = t.row(), o.col_ = t.col();  // moves are not what is compared
-        ASSERT_EQ(shown(t), shown(o)) << "line length " << len << ", text " << which << ", step " << step
-                                      << ", op " << op << (ins ? " insert" : " overtype");
+        std::string op = randomStep(rng, t, o, alphabet, len);
+        ASSERT_EQ(shown(t), shown(o)) << "line length " << len << ", text " << which << ", step " << step << ", " << op;
       }
       EXPECT_EQ(t.text(), [&] {
         std::string s;
@@ -289,6 +296,38 @@ TEST(TextBufferInPlace, RandomEditsMatchWholeParagraphRewrap) {
           s += o.lines_[i].text + (i + 1 == o.lines_.size() ? "" : o.lines_[i].soft ? "\x8D\n" : "\r\n");
         return s;
       }());
+    }
+  }
+}
+
+// A stored memo: hard and soft line ends, tabs, words longer than any line, runs of blanks.
+std::string randomMemo(std::mt19937& rng) {
+  std::string s;
+  for (int i = int(rng() % 200); i > 0; --i) {
+    switch (rng() % 40) {
+      case 0: s += "\r\n"; break;
+      case 1: s += "\x8D\n"; break;
+      case 2: s += std::string(rng() % 30, 'W'); break;
+      case 3: s += std::string(rng() % 8, ' '); break;
+      case 4: s += '\t'; break;
+      default: s += "ab cd"[rng() % 5];
+    }
+  }
+  return s;
+}
+
+TEST(TextBufferInPlace, RandomEditsOfStoredMemosMatchWholeParagraphRewrap) {
+  const std::string_view alphabets[] = {"ab  cdefg hij", "a \t", "xxxxxxxxxxxxxxxx ", "  a"};
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    std::mt19937 rng(seed);
+    std::string_view alphabet = alphabets[seed % 4];
+    int len = seed % 5 == 0 ? 20 + int(rng() % 40) : 1 + int(rng() % 12);
+    std::string memo = randomMemo(rng);
+    TextBuffer t(memo, len, 1 + int(rng() % 5));
+    WholeParagraph o(t);
+    for (int step = 0; step < 400; ++step) {
+      std::string op = randomStep(rng, t, o, alphabet, len);
+      ASSERT_EQ(shown(t), shown(o)) << "seed " << seed << ", line length " << len << ", step " << step << ", " << op;
     }
   }
 }

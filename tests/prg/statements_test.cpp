@@ -73,6 +73,24 @@ TEST_F(Statements, LoopsOverLocalsKeepDecimalsAndTypeErrors) {
   for (const auto& c : cases) EXPECT_EQ(program(c.source), c.want) << c.source;
 }
 
+TEST_F(Statements, ForCountersAreFoundAgainAfterEachPass) {
+  const Case cases[] = {
+      // A called routine's PRIVATE of the same name hides the counter only while it runs.
+      {"FUNCTION T\nPRIVATE i\ns := ''\nFOR i := 1 TO 3\n Hide()\n s += STR(i, 1)\nNEXT\nRETURN s + STR(i, 2)\n"
+       "PROCEDURE Hide\nPRIVATE i := 100\ni++\nRETURN",
+       "C:123 4"},
+      // Released and declared again in the body: the loop goes on with the new variable.
+      {"FUNCTION T\nPRIVATE i\ns := ''\nFOR i := 1 TO 3\n s += STR(i, 1)\n IF i == 2\n  RELEASE i\n  PRIVATE i := 10\n"
+       " ENDIF\nNEXT\nRETURN s + STR(i, 3)",
+       "C:12 11"},
+      // Changed through a reference and by a block that holds it.
+      {"FUNCTION T\nLOCAL i, s := '', b := {|| i += 2}\nFOR i := 1 TO 10\n EVAL(b)\n Add(@i)\n s += STR(i, 5, 1)\nNEXT\n"
+       "RETURN s + STR(i, 5, 1)\nFUNCTION Add(v)\nv += 0.5\nRETURN NIL",
+       "C:  3.5  7.0 10.5 11.5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(program(c.source), c.want) << c.source;
+}
+
 TEST_F(Statements, AssignmentsCommentsAndContinuations) {
   const Case cases[] = {
       // "=" at the start of a statement assigns; elsewhere it compares.
