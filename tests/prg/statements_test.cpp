@@ -98,6 +98,12 @@ TEST_F(Statements, AssignmentsCommentsAndContinuations) {
       {"a := {1, 2}\na[2] = 7\nRETURN a[2]", "N:7"},
       {"x := 1\nx += 4\nx *= 3\nx -= 1\nRETURN x", "N:14"},
       {"x := 1\nx++\n++x\nRETURN x", "N:3"},
+      // ++ and -- after a statement's keyword step the variable that follows;
+      // after a variable that has a keyword's name they step that variable.
+      {"FUNCTION T\nRETURN Up(1) + Up(5)\nFUNCTION Up(n)\nRETURN ++n", "N:8"},
+      {"n := 0\nIF ++n == 1\n ?? 'if'\nENDIF\nIF .F.\nELSEIF --n == 0\n ?? 'elseif'\nENDIF", "U:NIL|ifelseif"},
+      {"n := 0\nWHILE ++n < 3\nENDDO\nDO CASE\nCASE --n == 2\n ?? 'case'\nENDCASE\nRETURN n", "N:2|case"},
+      {"next := 1\nnext++\ncase := 5\ncase--, next++\nRETURN STR(next, 1) + STR(case, 1)", "C:34"},
       // STORE sets locals and memory variables alike, the value computed once.
       {"LOCAL a, b\nn := 0\nSTORE ++n TO a, b, c\nRETURN STR(a + b + c + n, 1)", "C:4"},
       {"STORE 1 TO\n", "E:7/1449"},

@@ -39,6 +39,15 @@ const char* kwText(Kw k) {
 
 bool isCloser(Kw k) { return *kwText(k) != '\0'; }
 
+bool startsOperand(Tok k) {
+  switch (k) {
+    case Tok::Number: case Tok::String: case Tok::Ident: case Tok::Logical: case Tok::Macro: case Tok::MacroParen:
+    case Tok::LParen: case Tok::LBrace:
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 Classified Compiler::classify(const std::string& text) {
@@ -59,10 +68,12 @@ Classified Compiler::classify(const std::string& text) {
   std::string w2 = t.size() > 1 ? upperWord(t[1]) : std::string();
   bool endsAfterWord = t[1].kind == Tok::End;
   // Assignments and calls to variables or functions that share a keyword's
-  // name are expressions, not statements.
+  // name are expressions, not statements; but ++ and -- before an operand
+  // belong to it (RETURN ++n, IF --n == 0).
   Tok k1 = t[1].kind;
+  bool stepsWord = (k1 == Tok::Inc || k1 == Tok::Dec) && !startsOperand(t[2].kind);
   bool exprShape = k1 == Tok::Assign || k1 == Tok::AddAssign || k1 == Tok::SubAssign ||
-                   k1 == Tok::MulAssign || k1 == Tok::DivAssign || k1 == Tok::Inc || k1 == Tok::Dec ||
+                   k1 == Tok::MulAssign || k1 == Tok::DivAssign || stepsWord ||
                    k1 == Tok::Arrow || k1 == Tok::Colon || k1 == Tok::LBracket;
   if (isKeyword(w, "STORE") && k1 != Tok::Assign && findWord(t, "TO", 1) != t.size()) return set(Kw::Store, 1);
   if (exprShape) return c;
