@@ -1,5 +1,6 @@
 // SKIP's short steps against its long way: the same moves and changes over one table with and without a filter that hides nothing.
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "index_check.h"
@@ -36,9 +37,12 @@ TEST_F(WalkPaths, ShortStepsLandWhereTheLongWayDoes) {
     s.call("DBCREATEINDEX", {V(t + "A.NTX"), V("NAME")});
     // A key of two fields.
     s.call("DBCREATEINDEX", {V(t + "B.NTX"), V("TAG+NAME")});
+    // A unique order: most records are not in it.
+    s.call("DBCREATEINDEX", {V(t + "C.NTX"), V("NAME"), V(), V(true)});
     s.call("DBCLEARINDEX");
     s.call("DBSETINDEX", {V(t + "A.NTX")});
     s.call("DBSETINDEX", {V(t + "B.NTX")});
+    s.call("DBSETINDEX", {V(t + "C.NTX")});
     if (i == 1) s.call("DBSETFILTER", {rddtest::block([] { return V(true); }), V(".T.")});
   }
   std::string trace[2];
@@ -65,7 +69,7 @@ TEST_F(WalkPaths, ShortStepsLandWhereTheLongWayDoes) {
       else if (op < 85) s.call("DBDELETE");
       else if (op < 88) s.call("DBRECALL");
       else if (op < 90) s.rt.sets().set(SET_DELETED, V(arg % 2 == 0));
-      else if (op < 93) s.call("DBSETORDER", {V(long(arg % 3))});
+      else if (op < 93) s.call("DBSETORDER", {V(long(arg % 4))});
       else if (op < 94) {
         s.call("DBAPPEND");
         s.put("NAME", V("k" + std::to_string(arg % 90)));
@@ -98,5 +102,11 @@ TEST_F(WalkPaths, ShortStepsLandWhereTheLongWayDoes) {
     for (s.call("DBGOTOP"); !s.flag("EOF"); s.call("DBSKIP")) keys.push_back(s.text("TAG") + s.text("NAME"));
     EXPECT_EQ(long(keys.size()), s.num("LASTREC"));
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    // The unique order: each name once.
+    s.call("DBSETORDER", {V(3)});
+    std::vector<std::string> names;
+    for (s.call("DBGOTOP"); !s.flag("EOF"); s.call("DBSKIP")) names.push_back(s.text("NAME"));
+    EXPECT_TRUE(std::adjacent_find(names.begin(), names.end(), std::greater_equal<>()) == names.end());
+    EXPECT_GT(names.size(), 50u);
   }
 }
