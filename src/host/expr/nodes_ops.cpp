@@ -69,13 +69,13 @@ BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)),
 
 Value BinaryNode::eval(Runtime& rt) const {
   if (peeks) {
-    if (textCompare_)
-      if (int t = peekCompareText(rt); t >= 0) return Value(t == 1);
     Number x, y, r;
     if (peekOperands(rt, x, y)) {
       int c = compareNumbers(op_, x.v, y.v);
       if (c >= 0) return Value(c == 1);
       if (arithmetic(rt, op_, x, y, r)) return Value(r);
+    } else if (textCompare_) {
+      if (int t = peekCompareText(rt); t >= 0) return Value(t == 1);
     }
   }
   return evalValues(rt);
@@ -87,10 +87,9 @@ bool BinaryNode::peekNumber(Runtime& rt, Number& out) const {
 }
 
 int BinaryNode::peekTruth(Runtime& rt) const {
-  if (textCompare_)
-    if (int t = peekCompareText(rt); t >= 0) return t;
   Number x, y;
-  return peekOperands(rt, x, y) ? compareNumbers(op_, x.v, y.v) : -1;
+  if (peekOperands(rt, x, y)) return compareNumbers(op_, x.v, y.v);
+  return textCompare_ ? peekCompareText(rt) : -1;
 }
 
 // The answers compare() gives for two texts, equality without ordering.
