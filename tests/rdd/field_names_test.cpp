@@ -118,6 +118,19 @@ TEST_F(FieldNames, ACompiledNameFollowsSelectUseAndVariables) {
   EXPECT_EQ(s.errors.size(), before + 1) << "a number compared with a text";
 }
 
+// A memo field is read from its file, never peeked: the variable of the same
+// name stays hidden behind it.
+TEST_F(FieldNames, AMemoFieldHidesAVariableOfItsName) {
+  s.call("DBCREATE", {V(path("M")), structure({{"NOTE", "M", 10, 0}})});
+  useIn("M", 1);
+  s.call("DBAPPEND");
+  s.put("NOTE", V(std::string("from the memo")));
+  s.call("DBCOMMIT");
+  s.rt.memvars().declarePublic("NOTE") = V("from the variable");
+  EXPECT_TRUE(eval("NOTE = \"from the memo\"").logical());
+  EXPECT_FALSE(eval("NOTE = \"from the variable\"").logical());
+}
+
 // DBEVAL's FOR and WHILE, and a filter, answered from the stored bytes.
 TEST_F(FieldNames, ConditionsOfScopesAndFiltersOverTheStoredBytes) {
   s.call("DBCREATE", {V(path("S")), structure({{"STATE", "C", 2, 0}, {"AMOUNT", "N", 6, 1}})});
