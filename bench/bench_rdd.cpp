@@ -111,24 +111,34 @@ std::vector<std::string> buildTable(const std::string& path) {
   return names;
 }
 
-// What a hand-written scan of the same file costs: the floor for SUM FOR.
+// What a hand-written scan of the same file costs: the floor for SUM FOR. It reads
+// whole records in one reused window of about 64 KB, as a careful C program would.
 double baselineScan(const std::string& path, double& sum) {
   double t0 = now();
+  constexpr size_t kRec = 57, kPerRead = 1150;
+  std::vector<char> window(kRec * kPerRead);
   FILE* f = std::fopen(path.c_str(), "rb");
-  std::vector<char> all(size_t(kRecords) * 57 + 4096);
-  size_t n = f ? std::fread(all.data(), 1, all.size(), f) : 0;
-  if (f) std::fclose(f);
-  size_t hdr = 32 + 6 * 32 + 1;
   sum = 0;
-  for (uint32_t r = 0; r < kRecords && hdr + size_t(r + 1) * 57 <= n; ++r) {
-    const char* p = all.data() + hdr + size_t(r) * 57;
-    if (p[36] != 'C' || p[37] != 'A') continue;
-    // N(10,2) by hand: digits, a point, two decimals.
-    long cents = 0;
-    for (int i = 38; i < 48; ++i)
-      if (p[i] >= '0' && p[i] <= '9') cents = cents * 10 + (p[i] - '0');
-    sum += double(cents) / 100.0;
+  if (!f) return now() - t0;
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  size_t hdr = 32 + 6 * 32 + 1;
+  std::fseek(f, long(hdr), SEEK_SET);
+  for (uint32_t left = kRecords; left > 0;) {
+    size_t want = std::min<size_t>(left, kPerRead);
+    size_t got = std::fread(window.data(), kRec, want, f);
+    if (got == 0) break;
+    for (size_t r = 0; r < got; ++r) {
+      const char* p = window.data() + r * kRec;
+      if (p[36] != 'C' || p[37] != 'A') continue;
+      // N(10,2) by hand: digits, a point, two decimals.
+      long cents = 0;
+      for (int i = 38; i < 48; ++i)
+        if (p[i] >= '0' && p[i] <= '9') cents = cents * 10 + (p[i] - '0');
+      sum += double(cents) / 100.0;
+    }
+    left -= uint32_t(got);
   }
+  std::fclose(f);
   return now() - t0;
 }
 
