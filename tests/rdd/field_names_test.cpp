@@ -74,8 +74,12 @@ TEST_F(FieldNames, NumbersAndLogicalsOfFieldsKeepTheirWidthAndMeaning) {
     ASSERT_TRUE(fields.peekField(1, i, p));
     V v = fields.getField(s.rt, 1, i);
     ASSERT_EQ(p.type, v.type()) << i;
-    if (v.isChar()) EXPECT_EQ(p.text, v.str());
-    if (v.isLogical()) EXPECT_EQ(p.logical, v.logical());
+    if (v.isChar()) {
+      EXPECT_EQ(p.text, v.str());
+    }
+    if (v.isLogical()) {
+      EXPECT_EQ(p.logical, v.logical());
+    }
     if (v.isNum()) {
       EXPECT_EQ(p.number.v, v.num());
       EXPECT_EQ(p.number.width, v.number().width);
