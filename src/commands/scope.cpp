@@ -50,6 +50,9 @@ struct ProbeState : host::Extension {
   unsigned count = 0;
   bool unpainted = false;
   long unpaintedRecno = 0;
+  // The colour text the probe last put back and the slots it made.
+  std::string colourText;
+  std::array<uint8_t, host::term::CLR_SLOTS> colourSlots{};
 };
 
 // RECNO() without a call by name: the probe runs at every record.
@@ -68,13 +71,12 @@ std::array<uint8_t, host::term::CLR_SLOTS> slots(host::term::Colours& c) {
 // them: setting a colour twice gives the same colours, and the probe paints
 // thousands of times in a long loop.
 void restoreColour(host::Runtime& rt, const std::string& text) {
-  static std::string lastText;
-  static std::array<uint8_t, host::term::CLR_SLOTS> lastSlots{};
+  ProbeState& s = rt.ext<ProbeState>();
   host::term::Terminal& t = host::term::terminal(rt);
-  if (text == lastText && slots(t.colours()) == lastSlots) return;
+  if (text == s.colourText && slots(t.colours()) == s.colourSlots) return;
   setColour(rt, text);
-  lastText = text;
-  lastSlots = slots(t.colours());
+  s.colourText = text;
+  s.colourSlots = slots(t.colours());
 }
 
 // The record number and the blinking notice on row 1, colour and cursor put back.

@@ -23,6 +23,18 @@ inline bool peekedText(const Value& v, std::string_view& out) {
   out = v.str();
   return true;
 }
+// The same for a field read in place.
+inline bool peekedNumber(const FieldPeek& f, Number& out) {
+  if (f.type != Type::Num) return false;
+  out = f.number;
+  return true;
+}
+inline int peekedTruth(const FieldPeek& f) { return f.type == Type::Logical ? int(f.logical) : -1; }
+inline bool peekedText(const FieldPeek& f, std::string_view& out) {
+  if (f.type != Type::Char) return false;
+  out = f.text;
+  return true;
+}
 
 class Literal : public Node {
  public:

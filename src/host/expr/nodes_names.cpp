@@ -80,10 +80,7 @@ bool NameNode::peekNumber(Runtime& rt, Number& out) const {
   FieldPeek f;
   Value* v = nullptr;
   switch (peekName(rt, f, v)) {
-    case 1:
-      if (f.type != Type::Num) return false;
-      out = f.number;
-      return true;
+    case 1: return peekedNumber(f, out);
     case 0: return false;
     default: return v && peekedNumber(*v, out);
   }
@@ -93,7 +90,7 @@ int NameNode::peekTruth(Runtime& rt) const {
   FieldPeek f;
   Value* v = nullptr;
   switch (peekName(rt, f, v)) {
-    case 1: return f.type == Type::Logical ? int(f.logical) : -1;
+    case 1: return peekedTruth(f);
     case 0: return -1;
     default: return v ? peekedTruth(*v) : -1;
   }
@@ -103,10 +100,7 @@ bool NameNode::peekText(Runtime& rt, std::string_view& out) const {
   FieldPeek f;
   Value* v = nullptr;
   switch (peekName(rt, f, v)) {
-    case 1:
-      if (f.type != Type::Char) return false;
-      out = f.text;
-      return true;
+    case 1: return peekedText(f, out);
     case 0: return false;
     default: return v && peekedText(*v, out);
   }
@@ -216,21 +210,17 @@ bool FieldNode::peekField(Runtime& rt, FieldPeek& f) const {
 
 bool FieldNode::peekNumber(Runtime& rt, Number& out) const {
   FieldPeek f;
-  if (!peekField(rt, f) || f.type != Type::Num) return false;
-  out = f.number;
-  return true;
+  return peekField(rt, f) && peekedNumber(f, out);
 }
 
 int FieldNode::peekTruth(Runtime& rt) const {
   FieldPeek f;
-  return peekField(rt, f) && f.type == Type::Logical ? int(f.logical) : -1;
+  return peekField(rt, f) ? peekedTruth(f) : -1;
 }
 
 bool FieldNode::peekText(Runtime& rt, std::string_view& out) const {
   FieldPeek f;
-  if (!peekField(rt, f) || f.type != Type::Char) return false;
-  out = f.text;
-  return true;
+  return peekField(rt, f) && peekedText(f, out);
 }
 
 void FieldNode::store(Runtime& rt, const Value& v) const {

@@ -275,10 +275,14 @@ void DbfTable::sizeFrames(uint64_t bno) {
   blockData_.reset(new char[n * kCacheBlock]);
 }
 
+size_t DbfTable::frameOf(uint64_t bno) {
+  if (frames_.size() < maxFrames_ && bno >= frames_.size()) sizeFrames(bno);
+  return size_t(bno & (frames_.size() - 1));
+}
+
 char* DbfTable::cachedBlock(uint64_t bno, size_t& valid) {
   if (char* b = blockIfCached(bno, valid)) return b;
-  if (frames_.size() < maxFrames_ && bno >= frames_.size()) sizeFrames(bno);
-  size_t f = size_t(bno & (frames_.size() - 1));
+  size_t f = frameOf(bno);
   // A changed block goes to the file before another takes its frame.
   if (frames_[f].bno != kNoBlock && heldBlocks_.count(frames_[f].bno)) writeBlocks();
   frames_[f].bno = kNoBlock;
@@ -295,8 +299,7 @@ char* DbfTable::cachedBlock(uint64_t bno, size_t& valid) {
 bool DbfTable::firstJumpInto(uint64_t bno) {
   size_t valid = 0;
   if (blockIfCached(bno, valid)) return false;
-  if (frames_.size() < maxFrames_ && bno >= frames_.size()) sizeFrames(bno);
-  Frame& f = frames_[size_t(bno & (frames_.size() - 1))];
+  Frame& f = frames_[frameOf(bno)];
   if (f.seen == bno) return false;
   f.seen = bno;
   return true;

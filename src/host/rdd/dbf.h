@@ -190,6 +190,7 @@ class DbfTable {
   char* frameData(size_t f) { return blockData_.get() + f * kCacheBlock; }
   char* cachedBlock(uint64_t bno, size_t& valid);
   bool firstJumpInto(uint64_t bno);
+  size_t frameOf(uint64_t bno);  // the frame block bno goes to, frames sized first
   void sizeFrames(uint64_t bno);
   void forget(uint64_t off, size_t n);
   void dropCaches();
