@@ -10,6 +10,10 @@
 
 namespace host {
 
+namespace expr {
+struct FieldCondition;
+}
+
 class Runtime;
 class Args;
 class Value;
@@ -49,6 +53,9 @@ class CodeBlock {
   // The truth of the block's result, called without arguments, where finding
   // it runs no code and raises nothing; -1 when the block must be evaluated.
   virtual int peekTruth(Runtime& rt) { return -1; }
+  // The block, called without arguments, as a condition over the current
+  // area's fields and constants alone; false when it is anything more.
+  virtual bool describeFields(Runtime& rt, expr::FieldCondition& out) { return false; }
   // Source text, for DBFILTER() and for listings; empty when unknown.
   virtual std::string text() const { return {}; }
 };

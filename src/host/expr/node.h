@@ -13,6 +13,7 @@
 namespace host::expr {
 
 class Node;
+struct FieldCondition;
 using NodePtr = std::unique_ptr<Node>;
 
 // A node evaluates many times; caches it keeps (a variable's address, a
@@ -44,6 +45,12 @@ class Node {
   // A text in place (a literal, a variable, a character field's bytes),
   // good until the next evaluation; under the same terms as the peeks above.
   virtual bool peekText(Runtime& rt, std::string_view& out) const { return false; }
+
+  // The node as a condition over the current area's fields and constants
+  // (see FieldCondition); false when it is anything more.
+  virtual bool describe(Runtime& rt, FieldCondition& out) const { return false; }
+  // The 0-based field of the current area the node plainly names, else -1.
+  virtual int currentField(Runtime& rt) const { return -1; }
 
   // Assignment targets: variables, fields, elements, members, macros.
   virtual bool assignable() const { return false; }

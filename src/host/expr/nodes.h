@@ -81,6 +81,8 @@ class NameNode : public Node {
   void store(Runtime& rt, const Value& v) const override;
   Value* address(Runtime& rt) const override;
   Kind kind() const override { return Kind::Name; }
+  bool describe(Runtime& rt, FieldCondition& out) const override;
+  int currentField(Runtime& rt) const override;
   const std::string& key() const { return key_; }
 
  private:
@@ -130,6 +132,8 @@ class FieldNode : public Node {
   bool assignable() const override { return true; }
   void store(Runtime& rt, const Value& v) const override;
   Kind kind() const override { return Kind::Name; }
+  bool describe(Runtime& rt, FieldCondition& out) const override;
+  int currentField(Runtime& rt) const override;
 
  private:
   // Area and field index, raising the alias or variable error when missing.
@@ -212,6 +216,7 @@ class BinaryNode : public Node {
   Value eval(Runtime& rt) const override;
   bool peekNumber(Runtime& rt, Number& out) const override;
   int peekTruth(Runtime& rt) const override;
+  bool describe(Runtime& rt, FieldCondition& out) const override;
 
  private:
   Value evalValues(Runtime& rt) const;
@@ -244,6 +249,7 @@ class LogicNode : public Node {
   LogicNode(Op op, std::vector<NodePtr> items);
   Value eval(Runtime& rt) const override;
   int peekTruth(Runtime& rt) const override;
+  bool describe(Runtime& rt, FieldCondition& out) const override;
 
  private:
   Op op_;
@@ -260,6 +266,7 @@ class UnaryNode : public Node {
   Value eval(Runtime& rt) const override;
   bool peekNumber(Runtime& rt, Number& out) const override;
   int peekTruth(Runtime& rt) const override;
+  bool describe(Runtime& rt, FieldCondition& out) const override;
 
  private:
   Op op_;

@@ -3,6 +3,7 @@
 
 #include "host/core/memvar.h"
 #include "host/expr/compiler.h"
+#include "host/expr/field_condition.h"
 #include "host/expr/nodes.h"
 #include "host/expr/state.h"
 
@@ -48,6 +49,7 @@ class ExprBlock : public CodeBlock {
     EnvGuard guard(s, env_);
     return cond_->peekTruth(rt);
   }
+  bool describeFields(Runtime& rt, FieldCondition& out) override { return cond_ && cond_->describe(rt, out); }
   std::string text() const override { return body_->text; }
   const EnvRef& frame() const { return env_; }
 

@@ -1,5 +1,6 @@
 // Names: fields before memory variables, M->, FIELD->, alias->name, alias->(expr), locals.
 #include "host/core/memvar.h"
+#include "host/expr/field_condition.h"
 #include "host/expr/nodes.h"
 #include "host/expr/state.h"
 
@@ -67,6 +68,26 @@ int NameNode::field(Runtime& rt, int& area) const {
 }
 
 Value* NameNode::var(Runtime& rt) const { return cachedVar(rt, key_, vc_); }
+
+int NameNode::currentField(Runtime& rt) const {
+  int area = 0;
+  return field(rt, area);
+}
+
+namespace {
+
+// A field alone stands for its truth (the driver accepts it for a logical field).
+bool describeTruth(int field, FieldCondition& out) {
+  if (field < 0) return false;
+  out = FieldCondition{};
+  out.kind = FieldCondition::Kind::Truth;
+  out.field = field;
+  return true;
+}
+
+}  // namespace
+
+bool NameNode::describe(Runtime& rt, FieldCondition& out) const { return describeTruth(currentField(rt), out); }
 
 int NameNode::peekName(Runtime& rt, FieldPeek& f, Value*& v) const {
   int area = 0;
@@ -202,6 +223,16 @@ Value FieldNode::eval(Runtime& rt) const {
   if (area <= 0 && !alias_.empty()) return noAlias(rt, alias_);
   return noVariable(rt, name_);
 }
+
+int FieldNode::currentField(Runtime& rt) const {
+  DataFields* f = rt.fields();
+  if (!f || aliasExpr_) return -1;
+  int area = f->currentArea();
+  if (!alias_.empty() && f->areaOfAlias(alias_) != area) return -1;
+  return cachedField(*f, area, name_, fc_);
+}
+
+bool FieldNode::describe(Runtime& rt, FieldCondition& out) const { return describeTruth(currentField(rt), out); }
 
 bool FieldNode::peekField(Runtime& rt, FieldPeek& f) const {
   int area, index;

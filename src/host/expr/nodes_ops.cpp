@@ -1,6 +1,7 @@
 // Operator nodes: binary and logical operators, unary, ++/--, assignment, IIF, expression lists.
 #include <algorithm>
 
+#include "host/expr/field_condition.h"
 #include "host/expr/nodes.h"
 #include "host/expr/state.h"
 
@@ -30,26 +31,6 @@ bool comparison(Op op) {
     case Op::Eq: case Op::ExactEq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: return true;
     default: return false;
   }
-}
-
-// Short texts, fields and codes mostly, compared without a library call.
-bool sameBytes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.size() > 16) return a == b;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
-// compareText(a, b, exact) == 0: with EXACT off only as much of the left as
-// the right has counts; with EXACT on trailing blanks do not.
-bool sameText(std::string_view a, std::string_view b, bool exact) {
-  if (exact) {
-    while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
-    while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
-    return sameBytes(a, b);
-  }
-  return b.size() <= a.size() && sameBytes(a.substr(0, b.size()), b);
 }
 
 }  // namespace
@@ -96,16 +77,30 @@ int BinaryNode::peekTruth(Runtime& rt) const {
 int BinaryNode::peekCompareText(Runtime& rt) const {
   std::string_view a, b = rightText_;
   if (!l_->peekText(rt, a) || (!textRight_ && !r_->peekText(rt, b))) return -1;
-  if (op_ == Op::ExactEq) return sameBytes(a, b);
-  bool exact = rt.sets().exact();
-  if (op_ == Op::Eq || op_ == Op::Ne) return sameText(a, b, exact) == (op_ == Op::Eq);
-  int c = compareText(a, b, exact);
-  switch (op_) {
-    case Op::Lt: return c < 0;
-    case Op::Le: return c <= 0;
-    case Op::Gt: return c > 0;
-    default: return c >= 0;
+  return textComparison(op_, a, b, rt.sets().exact());
+}
+
+// A field compared with a literal. Texts keep the field on the left, where
+// "=" with EXACT off is not symmetric; a number may stand on either side.
+bool BinaryNode::describe(Runtime& rt, FieldCondition& out) const {
+  if (!comparison(op_)) return false;
+  const Node* field = l_.get();
+  const Node* constant = r_.get();
+  Op op = op_;
+  if (field->kind() == Kind::Literal && static_cast<const Literal&>(*field).value().isNum()) {
+    std::swap(field, constant);
+    op = op == Op::Lt ? Op::Gt : op == Op::Gt ? Op::Lt : op == Op::Le ? Op::Ge : op == Op::Ge ? Op::Le : op;
   }
+  if (constant->kind() != Kind::Literal) return false;
+  const Value& v = static_cast<const Literal&>(*constant).value();
+  int fi = (v.isChar() || v.isNum()) ? field->currentField(rt) : -1;
+  if (fi < 0) return false;
+  out = FieldCondition{};
+  out.kind = FieldCondition::Kind::Compare;
+  out.op = op;
+  out.field = fi;
+  out.constant = v;
+  return true;
 }
 
 Value BinaryNode::evalValues(Runtime& rt) const {
@@ -143,6 +138,16 @@ int LogicNode::peekTruth(Runtime& rt) const {
   return isAnd;
 }
 
+bool LogicNode::describe(Runtime& rt, FieldCondition& out) const {
+  FieldCondition all;
+  all.kind = op_ == Op::And ? FieldCondition::Kind::And : FieldCondition::Kind::Or;
+  all.items.resize(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (!items_[i]->describe(rt, all.items[i])) return false;
+  out = std::move(all);
+  return true;
+}
+
 Value LogicNode::eval(Runtime& rt) const {
   if (int t = peekTruth(rt); t >= 0) return Value(t == 1);
   bool isAnd = op_ == Op::And;
@@ -170,6 +175,15 @@ bool UnaryNode::peekNumber(Runtime& rt, Number& out) const {
 int UnaryNode::peekTruth(Runtime& rt) const {
   int t = op_ == Op::Not && peeks ? x_->peekTruth(rt) : -1;
   return t < 0 ? -1 : !t;
+}
+
+bool UnaryNode::describe(Runtime& rt, FieldCondition& out) const {
+  FieldCondition x;
+  if (op_ != Op::Not || !x_->describe(rt, x)) return false;
+  out = FieldCondition{};
+  out.kind = FieldCondition::Kind::Not;
+  out.items.push_back(std::move(x));
+  return true;
 }
 
 Value StepNode::eval(Runtime& rt) const {

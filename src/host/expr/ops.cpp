@@ -224,6 +224,17 @@ int compareText(std::string_view a, std::string_view b, bool exact) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// With EXACT off only as much of the left as the right has counts; with
+// EXACT on trailing blanks do not.
+bool sameText(std::string_view a, std::string_view b, bool exact) {
+  if (exact) {
+    while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+    while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+    return sameBytes(a, b);
+  }
+  return b.size() <= a.size() && sameBytes(a.substr(0, b.size()), b);
+}
+
 Value argumentError(Runtime& rt, int subCode, std::string_view op, std::vector<Value> args) {
   ErrorRef e = makeError(EG_ARG, subCode, op);
   e->canSubstitute = true;

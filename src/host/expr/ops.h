@@ -32,6 +32,28 @@ Value unary(Runtime& rt, Op op, const Value& a);
 // only the right operand's length counts; with exact on trailing blanks do
 // not count. <0, 0 or >0.
 int compareText(std::string_view a, std::string_view b, bool exact);
+// compareText(a, b, exact) == 0, without ordering the texts.
+bool sameText(std::string_view a, std::string_view b, bool exact);
+// The bytes alike, short texts (fields, codes) without a library call.
+inline bool sameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() > 16) return a == b;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+// A comparison operator (Eq .. Ge) over two texts: 1 or 0.
+inline int textComparison(Op op, std::string_view a, std::string_view b, bool exact) {
+  if (op == Op::ExactEq) return sameBytes(a, b);
+  if (op == Op::Eq || op == Op::Ne) return sameText(a, b, exact) == (op == Op::Eq);
+  int c = compareText(a, b, exact);
+  switch (op) {
+    case Op::Lt: return c < 0;
+    case Op::Le: return c <= 0;
+    case Op::Gt: return c > 0;
+    default: return c >= 0;
+  }
+}
 
 // A value that must be logical (.AND., .OR., IIF conditions): raises the
 // argument error of `op` otherwise and takes the substituted value's truth.

@@ -321,14 +321,7 @@ bool DbfTable::readRecord(uint32_t recno, char* buf) {
     return true;
   }
   if (recno == prev + 1) {
-    // A walk in record order reads ahead into one reused window.
-    uint32_t n = uint32_t(std::max<size_t>(1, kWindowBytes / rl));
-    if (n > count_ - recno + 1) n = count_ - recno + 1;
-    win_.resize(size_t(n) * rl);
-    size_t got = file_.readAt(off, win_.data(), win_.size());
-    overlayHeld(off, win_.data(), got);
-    winFirst_ = recno;
-    winCount_ = uint32_t(got / rl);
+    fillWindow(recno);
     if (!winCount_) return false;
     std::memcpy(buf, win_.data(), rl);
     return true;
@@ -349,6 +342,37 @@ bool DbfTable::readRecord(uint32_t recno, char* buf) {
     done += n;
   }
   return true;
+}
+
+// A walk in record order reads ahead into one reused window.
+void DbfTable::fillWindow(uint32_t recno) {
+  size_t rl = size_t(recLen_);
+  uint64_t off = recordOffset(recno);
+  uint32_t n = uint32_t(std::max<size_t>(1, kWindowBytes / rl));
+  if (n > count_ - recno + 1) n = count_ - recno + 1;
+  win_.resize(size_t(n) * rl);
+  size_t got = file_.readAt(off, win_.data(), win_.size());
+  overlayHeld(off, win_.data(), got);
+  winFirst_ = recno;
+  winCount_ = uint32_t(got / rl);
+}
+
+const char* DbfTable::readRecordsAt(uint32_t first, uint32_t& n) {
+  n = 0;
+  if (!readAhead_ || first < 1 || first > count_) return nullptr;
+  size_t rl = size_t(recLen_);
+  // Records not in the file yet are in the run, which the window does not see.
+  if (!run_.empty() && first >= runFirst_ && first < runEnd()) {
+    n = runEnd() - first;
+    lastRead_ = first + n - 1;
+    return run_.data() + size_t(first - runFirst_) * rl;
+  }
+  if (first < winFirst_ || first >= winFirst_ + winCount_) fillWindow(first);
+  if (first < winFirst_ || first >= winFirst_ + winCount_) return nullptr;
+  n = std::min(winFirst_ + winCount_, count_ + 1) - first;
+  if (!run_.empty() && runFirst_ > first) n = std::min(n, runFirst_ - first);
+  lastRead_ = first + n - 1;
+  return win_.data() + size_t(first - winFirst_) * rl;
 }
 
 void DbfTable::emptyFrames() {

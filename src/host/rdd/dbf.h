@@ -1,6 +1,7 @@
 // DBF table files: header, field descriptors, fixed-length records, the record count and the open-mode lock.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -72,6 +73,19 @@ class DbfTable {
     }
     return readRecord(recno, buf);
   }
+  // The records from `first` on as the read window holds them, for a walk in
+  // record order that tests records where they lie: n of them follow one
+  // another from the result (0 past the end). Good until the next call on
+  // the table. Only with read-ahead (readsAhead()).
+  const char* recordsAt(uint32_t first, uint32_t& n) {
+    if (readAhead_ && run_.empty() && first - winFirst_ < winCount_ && first - 1 < count_) {
+      n = std::min(winFirst_ + winCount_, count_ + 1) - first;
+      lastRead_ = first + n - 1;
+      return win_.data() + size_t(first - winFirst_) * size_t(recLen_);
+    }
+    return readRecordsAt(first, n);
+  }
+  bool readsAhead() const { return readAhead_; }
   // Writes a record in place: at once, unless held (see beginHold()). An
   // appended record reaches the file here, with the end mark after it.
   void write(uint32_t recno, const char* buf);
@@ -133,6 +147,9 @@ class DbfTable {
   void load(uint64_t fileSize);
   uint64_t recordOffset(uint32_t recno) const { return uint64_t(hdrLen_) + uint64_t(recno - 1) * uint64_t(recLen_); }
   bool readRecord(uint32_t recno, char* buf);
+  const char* readRecordsAt(uint32_t first, uint32_t& n);
+  // Reads the window of a walk in record order from recno on.
+  void fillWindow(uint32_t recno);
   void writeHeader(Date today);
   void writeRun();
   void writeCount(uint32_t n);

@@ -65,28 +65,25 @@ namespace {
 bool plainNumber(std::string_view s, double& out) {
   static const double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = s.data();
   size_t i = 0, n = s.size();
-  while (i < n && s[i] == ' ') ++i;
-  bool neg = i < n && s[i] == '-';
-  if (neg) ++i;
+  while (i < n && p[i] == ' ') ++i;
+  bool neg = i < n && p[i] == '-';
+  i += neg;
   uint64_t m = 0;
-  int digits = 0, frac = 0;
-  bool point = false;
-  for (; i < n; ++i) {
-    char c = s[i];
-    if (c >= '0' && c <= '9') {
-      if (++digits > 17) return false;
-      m = m * 10 + uint64_t(c - '0');
-      if (point) ++frac;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
+  size_t first = i;
+  for (; i < n && unsigned(p[i] - '0') < 10; ++i) m = m * 10 + uint64_t(p[i] - '0');
+  size_t digits = i - first, frac = 0;
+  if (i < n && p[i] == '.') {
+    size_t point = ++i;
+    for (; i < n && unsigned(p[i] - '0') < 10; ++i) m = m * 10 + uint64_t(p[i] - '0');
+    frac = i - point;
   }
+  digits += frac;
   for (; i < n; ++i)
-    if (s[i] != ' ') return false;
-  if (digits == 0 || m >= (uint64_t(1) << 53)) return false;
+    if (p[i] != ' ') return false;
+  // More than 17 digits may have wrapped m: the library reads those.
+  if (digits == 0 || digits > 17 || m >= (uint64_t(1) << 53)) return false;
   double v = double(m) / kTens[frac];
   out = neg ? -v : v;
   return true;

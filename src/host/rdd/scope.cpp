@@ -2,6 +2,8 @@
 #include "host/rdd/scope.h"
 
 #include "host/core/termination.h"
+#include "host/expr/field_condition.h"
+#include "host/rdd/record_test.h"
 #include "host/rdd/workareas.h"
 
 namespace host::rdd {
@@ -16,6 +18,15 @@ namespace {
 bool passes(Runtime& rt, const BlockRef& b) {
   int t = b->peekTruth(rt);
   return t >= 0 ? t == 1 : evaluatedHolds(rt, b);
+}
+
+// A FOR condition over the area's fields alone, as a test of stored records
+// for a walk of the whole table in record order; nullptr when there is none.
+std::unique_ptr<RecordTest> storedTest(Runtime& rt, WorkArea& area, const Scope& s) {
+  if (!s.forCond || s.whileCond || s.next >= 0 || s.rest || !area.scansStored()) return nullptr;
+  expr::FieldCondition c;
+  if (!s.forCond->describeFields(rt, c)) return nullptr;
+  return RecordTest::compile(c, area.table().fields(), rt.sets().exact());
 }
 
 }  // namespace
@@ -58,6 +69,15 @@ long eachRecord(WorkAreas& w, WorkArea& area, const Scope& s, const std::functio
       }
     }
   } hold{area};
+  if (auto test = storedTest(rt, area, s)) {
+    // Records that fail the condition are passed over where they lie.
+    if (area.scanStored(*test, rt.sets().exact(), visit, visited) != WorkArea::ScanEnd::Changed) {
+      hold.release();
+      return visited;
+    }
+    // The visit changed what that walk relies on: the usual walk goes on.
+    area.skip(1);
+  }
   long left = s.next;
   while (!area.eof()) {
     // Between two records is a safe point to end at when a signal asked to.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace host::rdd {
 
 class WorkAreas;
+class RecordTest;
 
 // The platform's limit of open indexes per work area.
 constexpr int kMaxOrders = 15;
@@ -148,6 +150,20 @@ class WorkArea {
   bool isLocked(uint32_t recno) const;
   bool fileLocked() const { return flocked_; }
   std::vector<uint32_t> lockList() const { return locks_; }
+
+  // --- a walk that tests the stored records
+  // Whether a walk in record order may test records where the table's read
+  // window holds them: exclusive use, no order, no filter, no relation.
+  bool scansStored() const;
+  enum class ScanEnd { End, Stopped, Changed };
+  // From the record the area stands on, visits the records (visible under
+  // SET DELETED) whose stored bytes pass `test`, made under SET EXACT as
+  // `exact` says, loading only those. Ends at the end of the table (End, at
+  // end of file), where visit() returns false (Stopped, on that record), or
+  // after a visit that changed what the walk relies on: the table, order,
+  // filter or relations, the current area, the record the area stands on,
+  // or those settings (Changed, where visit() left the area).
+  ScanEnd scanStored(const RecordTest& test, bool exact, const std::function<bool()>& visit, long& visited);
 
   // LOCATE's condition, kept for CONTINUE.
   BlockRef locateFor, locateWhile;
