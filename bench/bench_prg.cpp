@@ -51,6 +51,21 @@ double python3Seconds() {
   return secs;
 }
 
+// The same loop in lua5.4, the fastest small interpreter at hand, where it
+// is installed; 0 otherwise.
+double luaSeconds() {
+  const char* script =
+      "lua5.4 -e 'local t = os.clock() local x, h = 0, 0 "
+      "for i = 1, 10000000 do x = i * 2 if x % 3 == 0 then h = h + 1 end end "
+      "print(os.clock() - t)' 2>/dev/null";
+  double secs = 0;
+  if (std::FILE* p = ::popen(script, "r")) {
+    if (std::fscanf(p, "%lf", &secs) != 1) secs = 0;
+    ::pclose(p);
+  }
+  return secs;
+}
+
 }  // namespace
 
 int main() {
@@ -71,6 +86,9 @@ int main() {
     std::printf("        (python3, the same loop: %.3f s)\n", py);
     bench::atMost("FOR loop, ratio to python3", locals / py, 1.0, "x");
   }
+  // Where the loop is heading: within 3x of lua.
+  if (double lua = luaSeconds(); lua > 0)
+    std::printf("        (lua5.4, the same loop: %.3f s, ratio %.1fx; on the way to 3x)\n", lua, locals / lua);
   std::printf("FOR loop, 10M passes, privates: %.3f s (ratio to locals %.2f)  [hits %.0f]\n", privates,
               privates / locals, hits2);
   std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -112,6 +112,10 @@ Flow ForStmt::exec(Runtime& rt, Activation& a) const {
   const Value* fixed = nullptr;
   if (limit->kind() == expr::Node::Kind::Literal) fixed = &static_cast<const expr::Literal&>(*limit).value();
   if (fixed && !fixed->isNum()) fixed = nullptr;
+  // Then, without a STEP, nothing runs between stepping the counter and
+  // testing it again: the place the step found serves the test.
+  bool steady = fixed && !step;
+  Value* var = nullptr;
   for (;;) {
     rt.stack().setLine(line);
     double by = 1, to, now;
@@ -120,19 +124,21 @@ Flow ForStmt::exec(Runtime& rt, Activation& a) const {
     if (fixed) to = fixed->num();
     else if (!operand(rt, *limit, to, ignored)) return Flow::Next;
     // A counter that is a plain variable is read and stepped in place.
-    Value* var = named ? counter->address(rt) : nullptr;
+    if (!var && named) var = counter->address(rt);
     if (var && var->isNum()) now = var->num();
     else if (!operand(rt, *counter, now, ignored)) return Flow::Next;
+    var = nullptr;
     if (by >= 0 ? now > to : now < to) return Flow::Next;
     Flow f = runBody(rt, a, body);
     if (f == Flow::Exit) return Flow::Next;
     if (f == Flow::Return) return f;
     rt.stack().setLine(line);
     // The body may have changed the counter: step from its value now.
-    var = named ? counter->address(rt) : nullptr;
-    if (var && var->isNum()) {
-      Number& n = var->number();
+    Value* here = named ? counter->address(rt) : nullptr;
+    if (here && here->isNum()) {
+      Number& n = here->number();
       n = Number{n.v + by, 0, std::max(n.dec, stepDec)};
+      if (steady) var = here;
       continue;
     }
     Value cur = counter->eval(rt);
