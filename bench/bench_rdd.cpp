@@ -21,6 +21,7 @@
 
 #include "target.h"
 #include "host/core/clock.h"
+#include "host/core/memvar.h"
 #include "host/core/runtime.h"
 #include "host/rdd/dbf.h"
 #include "host/rdd/install.h"
@@ -262,6 +263,23 @@ int main(int argc, char** argv) {
   report("SUM AMOUNT FOR STATE = \"CA\"", median(sumTimes), 0.10);
   bench::atMost("SUM FOR with DBEVAL, ratio to the C scan", median(sumRatios), 2.0, "x");
   if (std::abs(sum - cSum) > 0.5) std::printf("  sum differs from the baseline: %.2f vs %.2f\n", sum, cSum);
+  // The same SUM with the block the command compiles, {|| total := total + AMOUNT}
+  // over a memory variable.
+  {
+    rt.memvars().declarePublic("TOTAL");
+    BlockRef total = rt.compileBlock("TOTAL := TOTAL + AMOUNT"), zero = rt.compileBlock("TOTAL := 0");
+    std::vector<double> ratios;
+    for (int pass = 0; pass < kPairs; ++pass) {
+      double base = baselineScan(table, cSum);
+      rt.evalBlock(zero);
+      t0 = now();
+      rt.call("DBEVAL", {V(total), V(cond)});
+      ratios.push_back((now() - t0) / base);
+    }
+    bench::atMost("SUM FOR with a compiled block, ratio to the C scan", median(ratios), 2.0, "x");
+    double got = rt.evalBlock(rt.compileBlock("TOTAL")).num();
+    if (std::abs(got - cSum) > 0.5) std::printf("  compiled sum differs from the baseline: %.2f vs %.2f\n", got, cSum);
+  }
 
   // INDEX ON NAME, built in a child process so that the memory it takes is
   // measured on its own; the parent then opens the index it wrote. Paired with

@@ -99,4 +99,9 @@ Value Runtime::evalBlock(const BlockRef& b, std::vector<Value> args) {
   return b->eval(*this, a);
 }
 
+void Runtime::runBlock(const BlockRef& b) {
+  Args a;
+  b->run(*this, a);
+}
+
 }  // namespace host

@@ -119,6 +119,8 @@ class Runtime {
   BlockRef compileBlock(std::string_view text);
   // Calls a block with arguments.
   Value evalBlock(const BlockRef& b, std::vector<Value> args = {});
+  // A block called without arguments for its effects alone.
+  void runBlock(const BlockRef& b);
 
   // Hands an error object to the error block. Returns the value the failing
   // operation takes (the block's result when it may substitute, the default

@@ -3,6 +3,8 @@
 
 namespace host {
 
+void CodeBlock::run(Runtime& rt, Args& args) { eval(rt, args); }
+
 const Value Args::nil_;
 
 ArrayData::~ArrayData() {

@@ -50,6 +50,8 @@ class CodeBlock {
  public:
   virtual ~CodeBlock() = default;
   virtual Value eval(Runtime& rt, Args& args) = 0;
+  // Evaluation for its effects alone (DBEVAL's block): nobody reads the result.
+  virtual void run(Runtime& rt, Args& args);
   // The truth of the block's result, called without arguments, where finding
   // it runs no code and raises nothing; -1 when the block must be evaluated.
   virtual int peekTruth(Runtime& rt) { return -1; }

@@ -26,19 +26,18 @@ class ExprBlock : public CodeBlock {
   }
 
   Value eval(Runtime& rt, Args& args) override {
-    NestGuard nest(rt);
-    ExprState& s = ExprState::of(rt);
-    EnvRef env = env_;
-    if (body_->params > 0) {
-      env = std::make_shared<Env>();
-      env->slots.resize(size_t(body_->params));
-      for (size_t i = 0; i < env->slots.size(); ++i) env->slots[i] = args[i];
-      env->parent = env_;
-    }
-    EnvGuard guard(s, std::move(env));
     Value r;
-    for (const auto& e : body_->exprs) r = e->eval(rt);
+    inFrame(rt, args, [&](const std::vector<NodePtr>& exprs) {
+      // Only the last expression's value is the block's.
+      for (size_t i = 0; i + 1 < exprs.size(); ++i) exprs[i]->exec(rt);
+      if (!exprs.empty()) r = exprs.back()->eval(rt);
+    });
     return r;
+  }
+  void run(Runtime& rt, Args& args) override {
+    inFrame(rt, args, [&](const std::vector<NodePtr>& exprs) {
+      for (const auto& e : exprs) e->exec(rt);
+    });
   }
   // A condition over fields and variables (a FOR, a filter) answered without
   // a Value; it nests nothing, so no level of nesting is counted.
@@ -54,6 +53,21 @@ class ExprBlock : public CodeBlock {
   const EnvRef& frame() const { return env_; }
 
  private:
+  // Runs body(exprs) with the block's parameters bound in a frame of their own.
+  template <class Body>
+  void inFrame(Runtime& rt, Args& args, const Body& body) {
+    NestGuard nest(rt);
+    ExprState& s = ExprState::of(rt);
+    EnvRef env = env_;
+    if (body_->params > 0) {
+      env = std::make_shared<Env>();
+      env->slots.resize(size_t(body_->params));
+      for (size_t i = 0; i < env->slots.size(); ++i) env->slots[i] = args[i];
+      env->parent = env_;
+    }
+    EnvGuard guard(s, std::move(env));
+    body(body_->exprs);
+  }
   std::shared_ptr<const BlockBody> body_;
   EnvRef env_;
   // The body when it is one condition that may be peeked.

@@ -149,7 +149,7 @@ void installNavRoutines(Runtime& rt) {
     BlockRef b = a[0].block();
     Runtime& rt = w.runtime();
     eachRecord(w, area, Scope::fromArgs(a, 1), [&] {
-      rt.evalBlock(b);
+      rt.runBlock(b);
       return true;
     });
     return Value();
