@@ -1,9 +1,11 @@
 // Speed of program routines: a FOR loop of ten million passes doing an assignment and an IF.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "target.h"
 #include "app/install.h"
@@ -12,6 +14,12 @@
 namespace {
 
 constexpr double kTargetSeconds = 2.0;
+constexpr int kPairs = 5;
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // The loop with its variables declared as `decl` (LOCAL or PRIVATE).
 std::string loop(const char* name, const char* decl) {
@@ -78,17 +86,22 @@ int main() {
   host::Runtime rt;
   app::installAll(rt);
   double hits = 0, hits2 = 0;
-  double locals = run(rt, "LOOP", hits);
+  // Each run of the loop paired with a run of each other language: the
+  // median ratio of the pairs rides out a load that changes.
+  std::vector<double> times, toPython, toLua;
+  for (int pass = 0; pass < kPairs; ++pass) {
+    double locals = run(rt, "LOOP", hits);
+    times.push_back(locals);
+    if (double py = python3Seconds(); py > 0) toPython.push_back(locals / py);
+    if (double lua = luaSeconds(); lua > 0) toLua.push_back(locals / lua);
+  }
+  double locals = median(times);
   double privates = run(rt, "PRIVS", hits2);
   bench::atMost("FOR loop, 10M passes, locals", locals, kTargetSeconds, "s");
   std::printf("  [hits %.0f]\n", hits);
-  if (double py = python3Seconds(); py > 0) {
-    std::printf("        (python3, the same loop: %.3f s)\n", py);
-    bench::atMost("FOR loop, ratio to python3", locals / py, 1.0, "x");
-  }
+  if (!toPython.empty()) bench::atMost("FOR loop, ratio to python3", median(toPython), 1.0, "x");
   // Where the loop is heading: within 3x of lua.
-  if (double lua = luaSeconds(); lua > 0)
-    std::printf("        (lua5.4, the same loop: %.3f s, ratio %.1fx; on the way to 3x)\n", lua, locals / lua);
+  if (!toLua.empty()) std::printf("        (ratio to lua5.4 %.1fx: on the way to 3x)\n", median(toLua));
   std::printf("FOR loop, 10M passes, privates: %.3f s (ratio to locals %.2f)  [hits %.0f]\n", privates,
               privates / locals, hits2);
   std::filesystem::current_path(std::filesystem::temp_directory_path());

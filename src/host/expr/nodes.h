@@ -175,7 +175,7 @@ class LocalNode : public Node {
   Value* address(Runtime& rt) const override { return slotOf(rt); }
   Kind kind() const override { return Kind::Name; }
 
- private:
+  // The slot itself, for nodes that read or step a local without a call.
   // The routine's own locals are the common case: one frame, no walk.
   Value* slotOf(Runtime& rt) const {
     if (Extension* s = rt.evaluator(); s && up_ == 0) [[likely]] {
@@ -186,9 +186,14 @@ class LocalNode : public Node {
     }
     return outerSlot(rt);
   }
+
+ private:
   Value* outerSlot(Runtime& rt) const;
   int up_, slot_;
 };
+
+// The node as a local, when it is one.
+inline const LocalNode* asLocal(const Node& n) { return dynamic_cast<const LocalNode*>(&n); }
 
 // &name, &name.suffix, &(expr): the text compiled (cached) and evaluated.
 class MacroNode : public Node {
@@ -224,7 +229,14 @@ class BinaryNode : public Node {
   int peekCompareText(Runtime& rt) const;
   // Both operands as numbers, when peeking finds them.
   bool peekOperands(Runtime& rt, Number& x, Number& y) const {
-    if (!peekNumbers_ || !l_->peekNumber(rt, x)) return false;
+    if (!peekNumbers_) return false;
+    if (leftLocal_) {
+      const Value& v = *leftLocal_->slotOf(rt);
+      if (!v.isNum()) return false;
+      x = v.number();
+    } else if (!l_->peekNumber(rt, x)) {
+      return false;
+    }
     if (numberRight_) {
       y = right_;
       return true;
@@ -233,6 +245,8 @@ class BinaryNode : public Node {
   }
   Op op_;
   NodePtr l_, r_;
+  // A local on the left (i * 2) is read without a call.
+  const LocalNode* leftLocal_ = nullptr;
   // A number literal on the right (i * 2, x % 3 == 0) is kept at hand.
   bool numberRight_ = false;
   Number right_;
@@ -279,6 +293,7 @@ class StepNode : public Node {
   StepNode(Op op, bool prefix, NodePtr target) : op_(op), prefix_(prefix), t_(std::move(target)) {
     effects = true;
     depth = t_->depth + 1;
+    local_ = asLocal(*t_);
   }
   Value eval(Runtime& rt) const override;
   void exec(Runtime& rt) const override;
@@ -288,6 +303,7 @@ class StepNode : public Node {
   Op op_;
   bool prefix_;
   NodePtr t_;
+  const LocalNode* local_;  // the target when it is a local
 };
 
 // target := value, and the compound forms (op set).
@@ -297,6 +313,7 @@ class AssignNode : public Node {
       : t_(std::move(target)), v_(std::move(value)), compound_(compound), op_(op) {
     effects = true;
     depth = std::max(t_->depth, v_->depth) + 1;
+    local_ = asLocal(*t_);
   }
   Value eval(Runtime& rt) const override;
   void exec(Runtime& rt) const override;
@@ -307,6 +324,7 @@ class AssignNode : public Node {
   NodePtr t_, v_;
   bool compound_;
   Op op_;
+  const LocalNode* local_;  // the target when it is a local
 };
 
 // IIF(c, a, b) and IF(c, a, b): only the chosen branch is evaluated.

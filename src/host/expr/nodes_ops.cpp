@@ -41,6 +41,7 @@ BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)),
   textCompare_ = comparison(op_) && l_->peeksText && r_->peeksText;
   peeks = peekNumbers_ || textCompare_;
   depth = std::max(l_->depth, r_->depth) + 1;
+  leftLocal_ = asLocal(*l_);
   if (r_->kind() == Kind::Literal) {
     const Value& v = static_cast<const Literal&>(*r_).value();
     if ((numberRight_ = v.isNum())) right_ = v.number();
@@ -207,7 +208,7 @@ Value StepNode::eval(Runtime& rt) const {
 
 void StepNode::exec(Runtime& rt) const {
   if (!probing(rt))
-    if (Value* p = plainVariable(rt, *t_); p && p->isNum()) {
+    if (Value* p = local_ ? local_->slotOf(rt) : plainVariable(rt, *t_); p && p->isNum()) {
       Number& n = p->number();
       n = Number{n.v + (op_ == Op::Inc ? 1 : -1), 0, n.dec};
       return;
@@ -239,7 +240,7 @@ void AssignNode::exec(Runtime& rt) const {
   }
   Number n;
   if (v_->peeks && v_->peekNumber(rt, n)) {
-    if (Value* p = plainVariable(rt, *t_); p && p->isNum()) p->number() = n;
+    if (Value* p = local_ ? local_->slotOf(rt) : plainVariable(rt, *t_); p && p->isNum()) p->number() = n;
     else if (p) *p = Value(n);
     else t_->store(rt, Value(n));
     return;

@@ -115,16 +115,20 @@ Flow ForStmt::exec(Runtime& rt, Activation& a) const {
   // Then, without a STEP, nothing runs between stepping the counter and
   // testing it again: the place the step found serves the test.
   bool steady = fixed && !step;
+  // A local counter is found without a call.
+  const expr::LocalNode* local = expr::asLocal(*counter);
+  auto place = [&]() -> Value* { return local ? local->slotOf(rt) : named ? counter->address(rt) : nullptr; };
   Value* var = nullptr;
   for (;;) {
-    rt.stack().setLine(line);
+    // After a pass the line is already this one.
+    if (!var) rt.stack().setLine(line);
     double by = 1, to, now;
     uint8_t stepDec = 0, ignored;
     if (step && !operand(rt, *step, by, stepDec)) return Flow::Next;
     if (fixed) to = fixed->num();
     else if (!operand(rt, *limit, to, ignored)) return Flow::Next;
     // A counter that is a plain variable is read and stepped in place.
-    if (!var && named) var = counter->address(rt);
+    if (!var) var = place();
     if (var && var->isNum()) now = var->num();
     else if (!operand(rt, *counter, now, ignored)) return Flow::Next;
     var = nullptr;
@@ -134,7 +138,7 @@ Flow ForStmt::exec(Runtime& rt, Activation& a) const {
     if (f == Flow::Return) return f;
     rt.stack().setLine(line);
     // The body may have changed the counter: step from its value now.
-    Value* here = named ? counter->address(rt) : nullptr;
+    Value* here = place();
     if (here && here->isNum()) {
       Number& n = here->number();
       n = Number{n.v + by, 0, std::max(n.dec, stepDec)};
