@@ -4,7 +4,7 @@ set -euo pipefail
 need=${1:-test}
 run=(g++ cmake make pkg-config libncurses-dev)
 test=("${run[@]}" libgtest-dev libgmock-dev python3 python3-dbf python3-dbfread tmux)
-bench=("${run[@]}" libbenchmark-dev)
+bench=("${run[@]}" libbenchmark-dev python3 lua5.4)
 fuzz=("${run[@]}" clang libclang-rt-14-dev)
 case "$need" in
   run) packages=("${run[@]}") ;;
