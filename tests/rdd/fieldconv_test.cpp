@@ -16,19 +16,30 @@ double reference(const std::string& s) {
   std::string t = s.substr(s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
   char* end = nullptr;
   double v = std::strtod(t.c_str(), &end);
-  return end == t.c_str() ? 0 : v;
+  return end == t.c_str() || !std::isfinite(v) ? 0 : v;
 }
 
 TEST(FieldNumbers, StoredTextReadsAsTheLibraryReadsIt) {
   const char* cases[] = {"     12.50", "    -12.50", "      0.00", "     -0.00", "          ", "-999999.99",
                          "1234567890", "  -5", "00012.50", "12.5      ", "    12.",   "    .5",
                          "      -.25", "1 2",        "  -",        "9007199254740993", "123456789012345678",
-                         "1e5",        "  0x1A",     "12,50",      "0.1",        "0.3"};
+                         "1e5",        "  0x1A",     "12,50",      "0.1",        "0.3",
+                         // Digits enough to wrap a 64-bit mantissa.
+                         "18446744073709551616", "18446744073709551617.5", "-0.000000000000000000001"};
   for (const char* c : cases) {
     double got = parseNumber(c), want = reference(c);
     EXPECT_EQ(std::signbit(got), std::signbit(want)) << c;
     EXPECT_EQ(got, want) << c;
   }
+  // Every text of up to five signs, points, blanks, digits and exponents.
+  const std::string alphabet = " -+.019e";
+  for (size_t len = 0, total = 1; len <= 5; ++len, total *= alphabet.size())
+    for (size_t k = 0; k < total; ++k) {
+      std::string t;
+      for (size_t i = 0, x = k; i < len; ++i, x /= alphabet.size()) t += alphabet[x % alphabet.size()];
+      double got = parseNumber(t), want = reference(t);
+      ASSERT_TRUE(got == want && std::signbit(got) == std::signbit(want)) << "[" << t << "] " << got << " " << want;
+    }
   // Every N(10,2) and N(15,4) text the driver writes reads back bit for bit.
   std::mt19937_64 g(5);
   for (int i = 0; i < 200000; ++i) {

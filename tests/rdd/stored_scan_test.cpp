@@ -1,5 +1,6 @@
 // A FOR condition over fields tested on the stored records: the same records chosen, and the same walk, as evaluating the block at each record.
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,20 @@ namespace {
 const char* kNames[] = {"CA", "C", "", "CAB", "ca", "ZZZZZZ", "CAX", " CA", "NY", "CA  X"};
 const char* kCities[] = {"Springfield", "Spring", "S", "Springfields", ""};
 const double kAmounts[] = {0, -1.5, 12.25, 1234.5, 12.2, 999.99};
+// Stored numbers as other programs leave them, N(7,2) and N(19,0) wide.
+const char* kOddAmounts[] = {"    ***", "  1e3  ", "      -", "     .5", "    12.", "    +12", "0000012",
+                             "1234567", "  -0.00", "12 .5  ", "-1.5   ", "   12.2", "  0x1A ", "-.25   "};
+const char* kOddBig[] = {"   9007199254740993", "1234567890123456789", " 999999999999999999", "                  -",
+                         "  1.5e18           ", "0000000000000000012", "***************9999"};
 
 struct StoredScan : rddtest::RddTest {
-  // NAME C(6), CITY C(12), N N(7,2), FLAG L, NOTE M; `count` records cycling
-  // through the values above, every seventh one deleted, every eleventh N blank.
+  // NAME C(6), CITY C(12), N N(7,2), FLAG L, NOTE M, BIG N(19,0); `count`
+  // records cycling through the values above, every seventh one deleted,
+  // every eleventh N blank, every fifth number stored in an odd form.
   void makeTable(rddtest::Station& s, const std::string& name, int count) {
     std::string t = path(name);
     s.call("DBCREATE", {V(t), structure({{"NAME", "C", 6, 0}, {"CITY", "C", 12, 0}, {"N", "N", 7, 2},
-                                          {"FLAG", "L", 1, 0}, {"NOTE", "M", 10, 0}})});
+                                          {"FLAG", "L", 1, 0}, {"NOTE", "M", 10, 0}, {"BIG", "N", 19, 0}})});
     ASSERT_TRUE(s.call("DBUSEAREA", {V(false), V(), V(t), V(), V(false)}).logical());
     for (int r = 0; r < count; ++r) {
       s.call("DBAPPEND");
@@ -32,6 +39,12 @@ struct StoredScan : rddtest::RddTest {
       if (r % 11) s.put("N", V(kAmounts[r % 6]));
       if (r % 3) s.put("FLAG", V(r % 2 == 0));
       if (r % 13 == 0) s.put("NOTE", V("CA"));
+      s.put("BIG", V(double(r) * 4503599627370496.0 + r));
+      if (r % 5 == 3) {
+        rdd::WorkArea& area = s.areas().cur();
+        area.putRaw(area.fieldIndex("N"), kOddAmounts[(r / 5) % std::size(kOddAmounts)]);
+        area.putRaw(area.fieldIndex("BIG"), kOddBig[(r / 5) % std::size(kOddBig)]);
+      }
       if (r % 7 == 0) s.call("DBDELETE");
     }
     s.call("DBCOMMIT");
@@ -96,6 +109,10 @@ TEST_F(StoredScan, RecordsChosenInPlaceAreTheOnesTheBlockChooses) {
       {"NAME = \"CA\" .OR. N > 1000", true}, {"FIELD->NAME = \"CA\"", true}, {"T->NAME = \"CA\"", true},
       {"(NAME = \"NY\" .OR. FLAG) .AND. !(N = 0)", true}, {"NAME = \"CAX\"", true},
       {"CITY = \"Spr\"", true},      {"0 < N", true},                  {"U->NAME = \"CA\"", false},
+      {"N = 1000", true},              {"N = 0.5", true},                {"N >= 12", true},
+      {"N == 12.2", true},             {"N <= -0.25", true},             {"N = 26", true},
+      {"BIG > 9007199254740992", true}, {"BIG = 1234567890123456789", true}, {"BIG < 1000000000000000000", true},
+      {"BIG = 12", true},              {"BIG = 0 .OR. N = 0", true},
       // Not a test of stored bytes: evaluated as before.
       {"\"CA\" = NAME", false},        {"NAME + \"\" = \"CA\"", false},  {"NOTE = \"CA\"", false},
       {"NAME", false},                 {"NAME = \"CA\" .AND. RECNO() > 5", false},
@@ -193,6 +210,26 @@ TEST_F(StoredScan, AVisitThatChangesTheWalkLeavesItWhereTheUsualWalkGoes) {
        [this](rddtest::Station& s, int n) {
          if (n == 6) s.call("DBCREATEINDEX", {V(path("N" + std::to_string(s.num("LASTREC")))), V("N")});
        }},
+      {"records appended, the block going back", "NAME = \"CA\"",
+       [](rddtest::Station& s, int n) {
+         if (n % 30 != 1 || s.num("LASTREC") > 2200) return;
+         long here = s.num("RECNO");
+         s.call("DBAPPEND");
+         s.put("NAME", V("CA"));
+         s.call("DBGOTO", {V(here)});
+       }},
+      {"the block walking the table itself and coming back", "N > 12",
+       [](rddtest::Station& s, int n) {
+         if (n % 50 != 2) return;
+         long here = s.num("RECNO");
+         s.call("DBEVAL", {rddtest::block([] { return V(); }), V(s.rt.compileBlock("NAME = \"NY\""))});
+         s.call("DBGOTO", {V(here)});
+       }},
+      {"BOF and FOUND set on the only record that passes", "BIG = 0 .AND. NAME == \"CA    \"",
+       [](rddtest::Station& s, int) {
+         s.call("DBSKIP", {V(-1)});
+         s.call("__DBSETFOUND", {V(true)});
+       }},
   };
   for (const Scenario& sc : scenarios) {
     std::string results[2];
@@ -217,7 +254,8 @@ TEST_F(StoredScan, AVisitThatChangesTheWalkLeavesItWhereTheUsualWalkGoes) {
                         }),
                         V(cond)});
       out += "| area " + std::to_string(s.num("SELECT")) + " recno " + std::to_string(s.num("RECNO")) +
-             (s.flag("EOF") ? " eof" : "") + (s.flag("BOF") ? " bof" : "") + " errors " +
+             (s.flag("EOF") ? " eof" : "") + (s.flag("BOF") ? " bof" : "") +
+             (s.flag("FOUND") ? " found" : "") + " errors " +
              std::to_string(s.errors.size());
       s.call("DBCLOSEALL");
       std::string bytes = rddtest::readFile(path(name + ".DBF"));
