@@ -112,7 +112,8 @@ TEST_F(StoredScan, RecordsChosenInPlaceAreTheOnesTheBlockChooses) {
       {"N = 1000", true},              {"N = 0.5", true},                {"N >= 12", true},
       {"N == 12.2", true},             {"N <= -0.25", true},             {"N = 26", true},
       {"BIG > 9007199254740992", true}, {"BIG = 1234567890123456789", true}, {"BIG < 1000000000000000000", true},
-      {"BIG = 12", true},              {"BIG = 0 .OR. N = 0", true},
+      {"BIG = 12", true},              {"BIG = 0 .OR. N = 0", true},     {"NAME <> \"CA  X\"", true},
+      {"NAME # \"CAXXXXXX\"", true},
       // Not a test of stored bytes: evaluated as before.
       {"\"CA\" = NAME", false},        {"NAME + \"\" = \"CA\"", false},  {"NOTE = \"CA\"", false},
       {"NAME", false},                 {"NAME = \"CA\" .AND. RECNO() > 5", false},
@@ -263,6 +264,33 @@ TEST_F(StoredScan, AVisitThatChangesTheWalkLeavesItWhereTheUsualWalkGoes) {
       out += " file " + std::to_string(std::hash<std::string>()(bytes));
     }
     EXPECT_EQ(results[0], results[1]) << sc.what;
+  }
+}
+
+// With no record to stand on the walk leaves the area as GO TOP did: at
+// the end and at the beginning both.
+TEST_F(StoredScan, AWalkOverNoVisibleRecordLeavesBofAndEofAsTheUsualWalk) {
+  rddtest::Station s;
+  makeTable(s, "T", 0);
+  BlockRef compiled = s.rt.compileBlock("NAME = \"CA\"");
+  BlockRef hidden = rddtest::block([&s, compiled] { return s.rt.evalBlock(compiled); }).block();
+  ASSERT_TRUE(testedInPlace(s, compiled));
+  for (int deletedOnly = 0; deletedOnly < 2; ++deletedOnly) {
+    if (deletedOnly) {
+      for (int r = 0; r < 3; ++r) {
+        s.call("DBAPPEND");
+        s.put("NAME", V("CA"));
+        s.call("DBDELETE");
+      }
+      setting(s, SET_DELETED, true);
+    }
+    std::string ends[2];
+    for (int hide = 0; hide < 2; ++hide) {
+      EXPECT_TRUE(visitedByDbeval(s, hide ? hidden : compiled).empty());
+      ends[hide] = std::string(s.flag("BOF") ? "bof " : "") + (s.flag("EOF") ? "eof " : "") +
+                   std::to_string(s.num("RECNO"));
+    }
+    EXPECT_EQ(ends[0], ends[1]) << (deletedOnly ? "all deleted" : "empty");
   }
 }
 
