@@ -69,6 +69,10 @@ TEST_F(Statements, LoopsOverLocalsKeepDecimalsAndTypeErrors) {
        "N:10"},
       {"LOCAL n := 5, s := 0\nDO WHILE n > 0\n s += n--\nENDDO\nRETURN s", "N:15"},
       {"LOCAL n := 'x'\nIF n > 1\nENDIF", "E:1/1075"},
+      // A local with a number literal: the same results and errors as any operands.
+      {"LOCAL n := 7\nRETURN STR(n / 2 + n % 3, 5, 2) + STR(n * 1.5, 6, 2) + STR(-7 % 3, 3)", "C: 4.50 10.50 -1"},
+      {"LOCAL s := 'a', t\nt := s * 2\nRETURN t", "E:1/1083"},
+      {"LOCAL n := 0, t\nt := 5 / n\nRETURN t", "N:0"},
   };
   for (const auto& c : cases) EXPECT_EQ(program(c.source), c.want) << c.source;
 }

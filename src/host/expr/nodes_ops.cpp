@@ -64,11 +64,20 @@ Value BinaryNode::eval(Runtime& rt) const {
 }
 
 bool BinaryNode::peekNumber(Runtime& rt, Number& out) const {
+  // A local and a number literal (i * 2, x % 3), the common case, read directly.
+  if (leftLocal_ && numberRight_ && peekNumbers_) {
+    const Value& v = *leftLocal_->slotOf(rt);
+    return v.isNum() && arithmetic(rt, op_, v.number(), right_, out);
+  }
   Number x, y;
   return peekOperands(rt, x, y) && arithmetic(rt, op_, x, y, out);
 }
 
 int BinaryNode::peekTruth(Runtime& rt) const {
+  if (leftLocal_ && numberRight_ && peekNumbers_) {
+    const Value& v = *leftLocal_->slotOf(rt);
+    return v.isNum() ? compareNumbers(op_, v.num(), right_.v) : -1;
+  }
   Number x, y;
   if (peekOperands(rt, x, y)) return compareNumbers(op_, x.v, y.v);
   return textCompare_ ? peekCompareText(rt) : -1;

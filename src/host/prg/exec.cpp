@@ -15,14 +15,18 @@ namespace {
 
 // Conditions of IF, CASE and WHILE must be logical; the error block may
 // substitute one.
-bool holds(Runtime& rt, const expr::Node& cond) {
-  if (cond.peeks)
-    if (int t = cond.peekTruth(rt); t >= 0) return t;
+[[gnu::noinline]] bool evaluatedHolds(Runtime& rt, const expr::Node& cond) {
   Value tmp;
   const Value& v = cond.ref(rt, tmp);
   if (v.isLogical()) return v.logical();
   Value r = expr::argumentError(rt, 1066, "conditional", {Value(v)});
   return r.isLogical() && r.logical();
+}
+
+inline bool holds(Runtime& rt, const expr::Node& cond) {
+  if (cond.peeks)
+    if (int t = cond.peekTruth(rt); t >= 0) return t;
+  return evaluatedHolds(rt, cond);
 }
 
 // A number for FOR's arithmetic; other values raise the argument error of +.
