@@ -58,19 +58,28 @@ bool operand(Runtime& rt, const expr::Node& e, double& out, uint8_t& dec) {
 
 }  // namespace
 
-Flow runBody(Runtime& rt, Activation& a, const Body& body) {
+namespace {
+
+[[gnu::noinline]] void callLineHook(Runtime& rt, Activation& a, int line) {
+  LineHook keep = *a.lineHook;  // the hook may replace itself while it runs
+  keep(rt, line);
+}
+
+// The statements of a body in turn; loops and IF take it in line.
+[[gnu::always_inline]] inline Flow runStatements(Runtime& rt, Activation& a, const Body& body) {
   CallStack& cs = rt.stack();
   for (const auto& s : body) {
     cs.setLine(s->line);
-    if (a.lineHook && *a.lineHook) {
-      LineHook keep = *a.lineHook;  // the hook may replace itself while it runs
-      keep(rt, s->line);
-    }
+    if (a.lineHook && *a.lineHook) callLineHook(rt, a, s->line);
     Flow f = s->exec(rt, a);
     if (f != Flow::Next) return f;
   }
   return Flow::Next;
 }
+
+}  // namespace
+
+Flow runBody(Runtime& rt, Activation& a, const Body& body) { return runStatements(rt, a, body); }
 
 Flow ExprStmt::exec(Runtime& rt, Activation&) const {
   e->exec(rt);
@@ -94,7 +103,7 @@ Flow TextStmt::exec(Runtime& rt, Activation&) const {
 Flow IfStmt::exec(Runtime& rt, Activation& a) const {
   for (const auto& b : branches) {
     if (b.line != line) rt.stack().setLine(b.line);
-    if (!b.cond || holds(rt, *b.cond)) return runBody(rt, a, b.body);
+    if (!b.cond || holds(rt, *b.cond)) return runStatements(rt, a, b.body);
   }
   return Flow::Next;
 }
@@ -103,7 +112,7 @@ Flow WhileStmt::exec(Runtime& rt, Activation& a) const {
   for (;;) {
     rt.stack().setLine(line);
     if (!holds(rt, *cond)) return Flow::Next;
-    Flow f = runBody(rt, a, body);
+    Flow f = runStatements(rt, a, body);
     if (f == Flow::Exit) return Flow::Next;
     if (f == Flow::Return) return f;
   }
@@ -137,7 +146,7 @@ Flow ForStmt::exec(Runtime& rt, Activation& a) const {
     else if (!operand(rt, *counter, now, ignored)) return Flow::Next;
     var = nullptr;
     if (by >= 0 ? now > to : now < to) return Flow::Next;
-    Flow f = runBody(rt, a, body);
+    Flow f = runStatements(rt, a, body);
     if (f == Flow::Exit) return Flow::Next;
     if (f == Flow::Return) return f;
     rt.stack().setLine(line);
