@@ -72,6 +72,11 @@ TEST_F(Statements, LoopsOverLocalsKeepDecimalsAndTypeErrors) {
       // A local with a number literal: the same results and errors as any operands.
       {"LOCAL n := 7\nRETURN STR(n / 2 + n % 3, 5, 2) + STR(n * 1.5, 6, 2) + STR(-7 % 3, 3)", "C: 4.50 10.50 -1"},
       {"LOCAL s := 'a', t\nt := s * 2\nRETURN t", "E:1/1083"},
+      // % by a whole literal keeps the dividend's sign; fractions and numbers past 2^53 still go through fmod.
+      {"LOCAL a := -7, c := -6, d := 7.5, e := -7.5, f := 100000000000000000, g := 9007199254740994\n"
+       "RETURN STR(a % 3, 3) + STR(a % -3, 3) + STR(c % 3, 3) + STR(d % 2, 5, 1) + STR(e % 2, 5, 1) + STR(f % 7, 3) +"
+       " STR(g % 3, 3) + STR(d % 0, 3)",
+       "C: -1 -1  0  1.5 -1.5  5  1  0"},
       {"LOCAL n := 0, t\nt := 5 / n\nRETURN t", "N:0"},
   };
   for (const auto& c : cases) EXPECT_EQ(program(c.source), c.want) << c.source;

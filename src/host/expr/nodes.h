@@ -247,9 +247,12 @@ class BinaryNode : public Node {
   NodePtr l_, r_;
   // A local on the left (i * 2) is read without a call.
   const LocalNode* leftLocal_ = nullptr;
-  // A number literal on the right (i * 2, x % 3 == 0) is kept at hand.
+  // A number literal on the right (i * 2, x % 3 == 0) is kept at hand,
+  // and as an integer when it is a whole divisor.
   bool numberRight_ = false;
   Number right_;
+  bool wholeRight_ = false;
+  int64_t rightDivisor_ = 0;
   bool peekNumbers_ = false;
   bool textCompare_ = false;
   // A text literal on the right (STATE = "CA") is kept at hand as well.

@@ -1,5 +1,6 @@
 // Operator nodes: binary and logical operators, unary, ++/--, assignment, IIF, expression lists.
 #include <algorithm>
+#include <cmath>
 
 #include "host/expr/field_condition.h"
 #include "host/expr/nodes.h"
@@ -44,7 +45,10 @@ BinaryNode::BinaryNode(Op op, NodePtr l, NodePtr r) : op_(op), l_(std::move(l)),
   leftLocal_ = asLocal(*l_);
   if (r_->kind() == Kind::Literal) {
     const Value& v = static_cast<const Literal&>(*r_).value();
-    if ((numberRight_ = v.isNum())) right_ = v.number();
+    if ((numberRight_ = v.isNum())) {
+      right_ = v.number();
+      wholeRight_ = wholeDivisor(right_.v, rightDivisor_);
+    }
     if ((textRight_ = v.isChar())) rightText_ = v.str();
   }
 }
@@ -67,7 +71,15 @@ bool BinaryNode::peekNumber(Runtime& rt, Number& out) const {
   // A local and a number literal (i * 2, x % 3), the common case, read directly.
   if (leftLocal_ && numberRight_ && peekNumbers_) {
     const Value& v = *leftLocal_->slotOf(rt);
-    return v.isNum() && arithmetic(rt, op_, v.number(), right_, out);
+    if (!v.isNum()) return false;
+    if (op_ == Op::Mod && wholeRight_) {
+      const Number& x = v.number();
+      double r = modulusBy(x.v, rightDivisor_);
+      if (!std::isfinite(r)) return false;
+      out = Number{r, 0, std::max(x.dec, right_.dec)};
+      return true;
+    }
+    return arithmetic(rt, op_, v.number(), right_, out);
   }
   Number x, y;
   return peekOperands(rt, x, y) && arithmetic(rt, op_, x, y, out);

@@ -62,18 +62,33 @@ bool truth(Runtime& rt, const Value& v, Op op, int subCode);
 // Raises the argument error `subCode` for `op` over these operands.
 Value argumentError(Runtime& rt, int subCode, std::string_view op, std::vector<Value> args);
 
-// fmod's result, without its cost for whole numbers (exact below 2^53,
-// the sign of a zero result taken from the dividend as fmod does).
-inline double modulus(double x, double y) {
-  constexpr double kExact = 9007199254740992.0;
-  if (std::fabs(x) < kExact && std::fabs(y) < kExact) {
-    auto ix = int64_t(x), iy = int64_t(y);
-    if (double(ix) == x && double(iy) == y) {
+// Whole numbers below 2^53 are exact as integers.
+constexpr double kExactWhole = 9007199254740992.0;
+
+// y as a whole divisor other than zero, which modulusBy() takes as an integer.
+inline bool wholeDivisor(double y, int64_t& out) {
+  if (!(std::fabs(y) < kExactWhole)) return false;
+  out = int64_t(y);
+  return out != 0 && double(out) == y;
+}
+
+// fmod(x, iy) without its cost for a whole x (the sign of a zero result
+// taken from the dividend as fmod does).
+inline double modulusBy(double x, int64_t iy) {
+  if (std::fabs(x) < kExactWhole) {
+    auto ix = int64_t(x);
+    if (double(ix) == x) {
       int64_t r = ix % iy;
       return r ? double(r) : std::copysign(0.0, x);
     }
   }
-  return std::fmod(x, y);
+  return std::fmod(x, double(iy));
+}
+
+// fmod's result, without its cost for whole numbers.
+inline double modulus(double x, double y) {
+  int64_t iy;
+  return wholeDivisor(y, iy) ? modulusBy(x, iy) : std::fmod(x, y);
 }
 
 // The arithmetic operators over numbers where no error arises (no zero
