@@ -71,6 +71,10 @@ namespace {
   for (const auto& s : body) {
     cs.setLine(s->line);
     if (a.lineHook && *a.lineHook) callLineHook(rt, a, s->line);
+    if (s->expression) {
+      static_cast<const ExprStmt&>(*s).e->exec(rt);
+      continue;
+    }
     Flow f = s->exec(rt, a);
     if (f != Flow::Next) return f;
   }

@@ -41,6 +41,8 @@ class Stmt {
   virtual ~Stmt() = default;
   virtual Flow exec(Runtime& rt, Activation& a) const = 0;
   int line;  // where the statement starts in its source file
+  // An expression statement, the most common kind, which bodies run without its own call.
+  bool expression = false;
 };
 using StmtPtr = std::unique_ptr<Stmt>;
 using Body = std::vector<StmtPtr>;

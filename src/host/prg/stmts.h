@@ -10,7 +10,7 @@ namespace host::prg {
 
 // An assignment, a call or any other expression evaluated for its effects.
 struct ExprStmt : Stmt {
-  using Stmt::Stmt;
+  explicit ExprStmt(int line) : Stmt(line) { expression = true; }
   ExprPtr e;
   Flow exec(Runtime& rt, Activation& a) const override;
 };
