@@ -100,8 +100,9 @@ int main() {
   bench::atMost("FOR loop, 10M passes, locals", locals, kTargetSeconds, "s");
   std::printf("  [hits %.0f]\n", hits);
   if (!toPython.empty()) bench::atMost("FOR loop, ratio to python3", median(toPython), 1.0, "x");
-  // Where the loop is heading: within 3x of lua.
-  if (!toLua.empty()) std::printf("        (ratio to lua5.4 %.1fx: on the way to 3x)\n", median(toLua));
+  // Where the loop is heading: within 3x of lua, the fastest small interpreter
+  // at hand. Not a target yet: the machine's load moves the ratio around 3x.
+  if (!toLua.empty()) std::printf("        (ratio to lua5.4 %.1fx; the goal is 3x)\n", median(toLua));
   std::printf("FOR loop, 10M passes, privates: %.3f s (ratio to locals %.2f)  [hits %.0f]\n", privates,
               privates / locals, hits2);
   std::filesystem::current_path(std::filesystem::temp_directory_path());
