@@ -40,38 +40,34 @@ double run(host::Runtime& rt, const char* name, double& result) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The same loop in python3, timed inside python so that its start-up does
-// not count; 0 when python3 is not there.
-double python3Seconds() {
-  const char* script =
-      "python3 -c 'import time\n"
-      "t=time.perf_counter()\n"
-      "h=0\n"
-      "for i in range(1,10000001):\n"
-      "    x=i*2\n"
-      "    if x%3==0: h+=1\n"
-      "print(time.perf_counter()-t)' 2>/dev/null";
+// The seconds a command prints; 0 when it prints none (its language is not there).
+double printedSeconds(const char* command) {
   double secs = 0;
-  if (std::FILE* p = ::popen(script, "r")) {
+  if (std::FILE* p = ::popen(command, "r")) {
     if (std::fscanf(p, "%lf", &secs) != 1) secs = 0;
     ::pclose(p);
   }
   return secs;
 }
 
-// The same loop in lua5.4, the fastest small interpreter at hand, where it
-// is installed; 0 otherwise.
+// The same loop in python3, timed inside python so that its start-up does not count.
+double python3Seconds() {
+  return printedSeconds(
+      "python3 -c 'import time\n"
+      "t=time.perf_counter()\n"
+      "h=0\n"
+      "for i in range(1,10000001):\n"
+      "    x=i*2\n"
+      "    if x%3==0: h+=1\n"
+      "print(time.perf_counter()-t)' 2>/dev/null");
+}
+
+// The same loop in lua5.4, the fastest small interpreter at hand.
 double luaSeconds() {
-  const char* script =
+  return printedSeconds(
       "lua5.4 -e 'local t = os.clock() local x, h = 0, 0 "
       "for i = 1, 10000000 do x = i * 2 if x % 3 == 0 then h = h + 1 end end "
-      "print(os.clock() - t)' 2>/dev/null";
-  double secs = 0;
-  if (std::FILE* p = ::popen(script, "r")) {
-    if (std::fscanf(p, "%lf", &secs) != 1) secs = 0;
-    ::pclose(p);
-  }
-  return secs;
+      "print(os.clock() - t)' 2>/dev/null");
 }
 
 }  // namespace

@@ -249,37 +249,34 @@ int main(int argc, char** argv) {
     sum += rt.fields()->getField(rt, 1, amountField).num();
     return V();
   })));
-  std::vector<double> sumTimes, sumRatios;
-  double t0 = 0;
-  for (int pass = 0; pass < kPairs; ++pass) {
-    double base = baselineScan(table, cSum);
-    sum = 0;
-    t0 = now();
-    rt.call("DBEVAL", {add, V(cond)});
-    double tSum = now() - t0;
-    sumTimes.push_back(tSum);
-    sumRatios.push_back(tSum / base);
-  }
-  report("SUM AMOUNT FOR STATE = \"CA\"", median(sumTimes), 0.10);
-  bench::atMost("SUM FOR with DBEVAL, ratio to the C scan", median(sumRatios), 2.0, "x");
-  if (std::abs(sum - cSum) > 0.5) std::printf("  sum differs from the baseline: %.2f vs %.2f\n", sum, cSum);
-  // The same SUM with the block the command compiles, {|| total := total + AMOUNT}
-  // over a memory variable.
-  {
-    rt.memvars().declarePublic("TOTAL");
-    BlockRef total = rt.compileBlock("TOTAL := TOTAL + AMOUNT"), zero = rt.compileBlock("TOTAL := 0");
+  // Runs DBEVAL(block, cond) kPairs times, each after the C scan: the times and their ratios.
+  auto pairedSums = [&](const V& block, const std::function<void()>& reset, std::vector<double>& times) {
     std::vector<double> ratios;
     for (int pass = 0; pass < kPairs; ++pass) {
       double base = baselineScan(table, cSum);
-      rt.evalBlock(zero);
-      t0 = now();
-      rt.call("DBEVAL", {V(total), V(cond)});
-      ratios.push_back((now() - t0) / base);
+      reset();
+      double start = now();
+      rt.call("DBEVAL", {block, V(cond)});
+      times.push_back(now() - start);
+      ratios.push_back(times.back() / base);
     }
-    bench::atMost("SUM FOR with a compiled block, ratio to the C scan", median(ratios), 2.0, "x");
-    double got = rt.evalBlock(rt.compileBlock("TOTAL")).num();
-    if (std::abs(got - cSum) > 0.5) std::printf("  compiled sum differs from the baseline: %.2f vs %.2f\n", got, cSum);
-  }
+    return median(ratios);
+  };
+  std::vector<double> sumTimes, compiledTimes;
+  double t0 = 0;
+  double sumRatio = pairedSums(add, [&] { sum = 0; }, sumTimes);
+  report("SUM AMOUNT FOR STATE = \"CA\"", median(sumTimes), 0.10);
+  bench::atMost("SUM FOR with DBEVAL, ratio to the C scan", sumRatio, 2.0, "x");
+  if (std::abs(sum - cSum) > 0.5) std::printf("  sum differs from the baseline: %.2f vs %.2f\n", sum, cSum);
+  // The same SUM with the block the command compiles, {|| total := total + AMOUNT}
+  // over a memory variable.
+  rt.memvars().declarePublic("TOTAL");
+  BlockRef zero = rt.compileBlock("TOTAL := 0");
+  double compiledRatio =
+      pairedSums(V(rt.compileBlock("TOTAL := TOTAL + AMOUNT")), [&] { rt.evalBlock(zero); }, compiledTimes);
+  bench::atMost("SUM FOR with a compiled block, ratio to the C scan", compiledRatio, 2.0, "x");
+  double total = rt.evalBlock(rt.compileBlock("TOTAL")).num();
+  if (std::abs(total - cSum) > 0.5) std::printf("  compiled sum differs from the baseline: %.2f vs %.2f\n", total, cSum);
 
   // INDEX ON NAME, built in a child process so that the memory it takes is
   // measured on its own; the parent then opens the index it wrote. Paired with

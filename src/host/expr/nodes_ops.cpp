@@ -86,10 +86,6 @@ bool BinaryNode::peekNumber(Runtime& rt, Number& out) const {
 }
 
 int BinaryNode::peekTruth(Runtime& rt) const {
-  if (leftLocal_ && numberRight_ && peekNumbers_) {
-    const Value& v = *leftLocal_->slotOf(rt);
-    return v.isNum() ? compareNumbers(op_, v.num(), right_.v) : -1;
-  }
   Number x, y;
   if (peekOperands(rt, x, y)) return compareNumbers(op_, x.v, y.v);
   return textCompare_ ? peekCompareText(rt) : -1;

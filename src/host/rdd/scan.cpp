@@ -11,10 +11,9 @@ bool WorkArea::scansStored() const {
   return table_ && table_->readsAhead() && !shared_ && !order_ && !filter_ && relations_.empty();
 }
 
-WorkArea::ScanEnd WorkArea::scanStored(const RecordTest& test, bool exact, const std::function<bool()>& visit,
-                                       long& visited) {
+WorkArea::ScanEnd WorkArea::scanStored(const RecordTest& test, const std::function<bool()>& visit, long& visited) {
   Runtime& rt = owner_.runtime();
-  const bool hideDeleted = rt.sets().deleted();
+  const bool hideDeleted = rt.sets().deleted(), exact = rt.sets().exact();
   const uint64_t stamp = owner_.areaStamp(number_);
   const size_t rl = size_t(table_->recLen());
   if (eof_) return ScanEnd::End;

@@ -71,7 +71,7 @@ long eachRecord(WorkAreas& w, WorkArea& area, const Scope& s, const std::functio
   } hold{area};
   if (auto test = storedTest(rt, area, s)) {
     // Records that fail the condition are passed over where they lie.
-    if (area.scanStored(*test, rt.sets().exact(), visit, visited) != WorkArea::ScanEnd::Changed) {
+    if (area.scanStored(*test, visit, visited) != WorkArea::ScanEnd::Changed) {
       hold.release();
       return visited;
     }

@@ -157,13 +157,13 @@ class WorkArea {
   bool scansStored() const;
   enum class ScanEnd { End, Stopped, Changed };
   // From the record the area stands on, visits the records (visible under
-  // SET DELETED) whose stored bytes pass `test`, made under SET EXACT as
-  // `exact` says, loading only those. Ends at the end of the table (End, at
+  // SET DELETED) whose stored bytes pass `test`, made under the SET EXACT in
+  // force, loading only those. Ends at the end of the table (End, at
   // end of file), where visit() returns false (Stopped, on that record), or
   // after a visit that changed what the walk relies on: the table, order,
   // filter or relations, the current area, the record the area stands on,
   // or those settings (Changed, where visit() left the area).
-  ScanEnd scanStored(const RecordTest& test, bool exact, const std::function<bool()>& visit, long& visited);
+  ScanEnd scanStored(const RecordTest& test, const std::function<bool()>& visit, long& visited);
 
   // LOCATE's condition, kept for CONTINUE.
   BlockRef locateFor, locateWhile;
